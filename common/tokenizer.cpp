@@ -154,10 +154,28 @@ bool ParseInteger(std::string_view token, std::int64_t& out) {
   return true;
 }
 
+namespace {
+
+std::size_t ContentEnd(std::string_view text) {
+  std::size_t e = text.size();
+  while (e > 0 && IsLowCode(text[e - 1])) --e;
+  return e;
+}
+
+bool LfWithin(std::string_view text, std::size_t contentEnd) {
+  const auto first = std::find_if(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(contentEnd),
+                                  [](char c) { return !IsLowCode(c); });
+  const std::size_t lf = text.find('\n', static_cast<std::size_t>(first - text.begin()));
+  return lf < contentEnd;
+}
+
+}  // namespace
+
+bool LinesEndAtLf(std::string_view text) { return LfWithin(text, ContentEnd(text)); }
+
 NumberTokenizer::NumberTokenizer(std::string_view text, std::string name)
-    : text_(text), name_(std::move(name)), contentEnd_(text.size()) {
-  while (contentEnd_ > 0 && IsLowCode(text_[contentEnd_ - 1])) --contentEnd_;
-  if (text_.find('\n') == std::string_view::npos) lineEnd_ = '\r';
+    : text_(text), name_(std::move(name)), contentEnd_(ContentEnd(text)) {
+  if (!LfWithin(text_, contentEnd_)) lineEnd_ = '\r';
 }
 
 bool NumberTokenizer::skipToToken() {

@@ -10,8 +10,10 @@
 // or closed by Ctrl+Z reads as its data.
 //
 // Lines end at LF (CR LF, or LF alone); a CR not followed by LF is a blank
-// inside its line. A text without any LF has old CR-only line ends: there a
-// CR ends the line.
+// inside its line. A text whose content holds no LF has old CR-only line
+// ends: there a CR ends the line. Only LFs between the first and the last
+// byte above 32 count, so a final LF or CR LF (or blank lines) that an
+// editor added to an old CR file never turn its CRs into blanks.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -64,6 +66,10 @@ class NumberTokenizer {
   std::size_t contentEnd_ = 0;  // start of the trailing run of bytes 0..32
   char lineEnd_ = '\n';         // '\r' in a text without any LF
 };
+
+// True when the lines of `text` end at LF, false for old CR-only line ends
+// (see above). The memo decides with it as the readers do.
+bool LinesEndAtLf(std::string_view text);
 
 // Converts one token with "." as separator, whatever the process locale.
 // Returns false when the whole token is not a decimal number.

@@ -16,6 +16,7 @@
 #include "common/codepage.h"
 #include "common/io_error.h"
 #include "common/rtl_file.h"
+#include "common/tokenizer.h"
 #include "model/app/decor.h"
 #include "model/app/model_dialogs.h"
 #include "model/core/exp_convert.h"
@@ -103,8 +104,8 @@ constexpr QChar kLoneCrMark(0x240D);
 QString FileBytesToMemoText(const std::string& bytes) {
   QString t = QString::fromStdString(Cp1251ToUtf8(bytes));
   t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  const bool lfEnds = bytes.find('\n') != std::string::npos;
-  t.replace(QLatin1Char('\r'), lfEnds ? kLoneCrMark : QChar(u'\n'));
+  // Lines end as the run reads them.
+  t.replace(QLatin1Char('\r'), LinesEndAtLf(bytes) ? kLoneCrMark : QChar(u'\n'));
   return t;
 }
 

@@ -218,7 +218,8 @@ TEST_F(ModelWindow, OpenShowSaveAndCancel) {
   // Processing: bare name in both labels, full name kept for the run; saved
   // again under its own name, a lone CR still a CR; a cancelled save still
   // hides the memo.
-  WriteBytes(other + "/run.a.txt", "  0 1 2 3 4 % a\r 5\n");
+  const std::string loneCr = "  0 1 2 3 4 % a\r 5\n  0.02 1 2 3 4\n";
+  WriteBytes(other + "/run.a.txt", loneCr);
   openProcessing(other + "/run.a.txt");
   EXPECT_EQ(dialogs->log.back(), "open:Открытие файла обработки|Текстовые(*.txt);Экспон.(*.exp)");
   EXPECT_EQ(text("L2"), "run.a.txt");
@@ -227,7 +228,7 @@ TEST_F(ModelWindow, OpenShowSaveAndCancel) {
   dialogs->saves.push_back(other + "/run.a.txt");
   click("Save_M");
   EXPECT_EQ(dialogs->log.back(), "save:|Текст(*.txt)|" + other + "/run.a.txt");
-  EXPECT_EQ(ReadBytes(other + "/run.a.txt"), "  0 1 2 3 4 % a\r 5\n");
+  EXPECT_EQ(ReadBytes(other + "/run.a.txt"), loneCr);
   openProcessing(other + "/run.a.txt");
   click("Save_M");  // cancelled
   EXPECT_EQ(visible(), "");

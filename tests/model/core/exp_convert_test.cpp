@@ -86,6 +86,22 @@ TEST(ExpText, LinesHeaderAndLayoutErrors) {
   EXPECT_EQ(std::count(shipped.begin(), shipped.end(), '\n'), 801);
 }
 
+// An export with old CR line ends and a final LF or CR LF converts as the
+// same export with CR LF line ends.
+TEST(ExpText, OldCrFileWithAFinalLineFeedConvertsAsItsCrLfTwin) {
+  const std::string crlf = ReadWholeFile(std::string(KV_SOURCE_DIR) + "/examples/async_export.exp");
+  std::string want, out, cr;
+  ASSERT_TRUE(ConvertExpText(crlf, want));
+  for (std::size_t i = 0; i < crlf.size(); ++i)
+    if (!(crlf[i] == '\n' && i > 0 && crlf[i - 1] == '\r')) cr += crlf[i];
+  ASSERT_EQ(cr.find('\n'), std::string::npos);
+  for (const std::string& tail : {"\n", "\r\n"}) {
+    out.clear();
+    EXPECT_TRUE(ConvertExpText(cr + tail, out));
+    EXPECT_EQ(out, want);
+  }
+}
+
 class ExpFileTest : public runcore_test::TempDirTest {
  protected:
   void SetUp() override {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/io_error.h"
+#include "common/rtl_file.h"
 #include "model/core/dat_mod1.h"
 #include "model/core/processing.h"
 #include "runcore_fixture.h"
@@ -269,6 +270,31 @@ TEST_F(Run, FailedRunLeavesNoTemporaryFile) {
     EXPECT_FALSE(fs::exists(name.substr(0, name.find('.')) + ".31")) << name;
     EXPECT_EQ(d.SampleCount, name == "long.txt" ? kMaxSamples : name == "bad.txt" ? 2 : 1) << name;
   }
+}
+
+// An old processing file with CR line ends and a final CR LF or LF runs
+// every sample, as the same file with CR LF line ends does.
+TEST_F(Run, OldCrFileWithAFinalLineFeedRunsAsItsCrLfTwin) {
+  const std::string lf = ReadWholeFile(std::string(KV_SOURCE_DIR) + "/examples/async.txt");
+  std::string crlf, cr;
+  for (char c : lf) {
+    crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    cr += c == '\n' ? '\r' : c;
+  }
+  Write("run.txt", crlf);
+  RunOn("run.txt");
+  ASSERT_EQ(d.SampleCount, 401);
+  const auto rows = d.results.cells;
+  const std::string osc = ReadWholeFile("run.31");
+  for (const std::string& tail : {"\r\n", "\n"}) {
+    fs::remove("run.31");
+    Write("run.txt", cr + tail);
+    RunOn("run.txt");
+    EXPECT_EQ(d.SampleCount, 401);
+    EXPECT_EQ(d.results.cells, rows);
+    EXPECT_EQ(ReadWholeFile("run.31"), osc);
+  }
+  EXPECT_TRUE(ui.warnings.empty());
 }
 
 // The file is resampled whole before the points are stepped; the errors come

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "common/io_error.h"
+#include "common/rtl_file.h"
 #include "model/core/dat_mod1.h"
 #include "model/core/processing.h"
 #include "model/core/settings.h"
@@ -68,6 +69,19 @@ TEST(SettingsRead, FortyOneFieldsInOrderWhateverTheLayout) {
   EXPECT_EQ(std::tie(forty.AngleEnable, forty.CycleEnable, forty.GenKzEnable, forty.ApnuEnable),
             std::make_tuple(1, 1, 0, 0));
   EXPECT_EQ(Read(""), TSettings{});
+}
+
+// An old file with CR line ends reads as itself when an editor has added a
+// final LF or CR LF, blank lines or padding before or after its content.
+TEST(SettingsRead, OldCrFileWithAFinalLineFeedReadsAsItself) {
+  const std::string shipped = ReadWholeFile(std::string(KV_SOURCE_DIR) + "/examples/ust.txt");
+  const TSettings want = Read(shipped);
+  ASSERT_EQ(want.Unom, 500.0f);
+  ASSERT_NE(want.X1, 0.0f);
+  std::string cr = shipped;
+  std::replace(cr.begin(), cr.end(), '\n', '\r');
+  for (const std::string& file : {cr + "\n", cr + "\r\n", cr + "\r\n\n \n", cr + "\r\n\x1a", "\n" + cr + "\n"})
+    EXPECT_EQ(Read(file), want) << file.size();
 }
 
 TEST(SettingsRead, ErrorsStopTheRead) {
