@@ -116,7 +116,9 @@ bool ConvertExpStream(std::string_view input, const std::function<void(std::stri
   std::size_t lineNo = 0;
   NumberTokenizer lines(input);  // its lines end at LF (at CR in a file whose content holds no LF)
   std::string converted;
-  while (!lines.eof()) {
+  // Padding after the last line (NULs, Ctrl+Z, blanks) is no content, as
+  // for the run's own readers.
+  while (!lines.atContentEnd()) {
     const std::string line = lines.readLine();
     ++lineNo;
     if (lineNo <= kHeaderLines || IsBlankLine(line)) continue;

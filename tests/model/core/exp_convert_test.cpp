@@ -102,6 +102,19 @@ TEST(ExpText, OldCrFileWithAFinalLineFeedConvertsAsItsCrLfTwin) {
   }
 }
 
+// NUL padding or a Ctrl+Z after the last line is no content.
+TEST(ExpText, PaddingAfterTheLastLineIsNoContent) {
+  const std::string crlf = ReadWholeFile(std::string(KV_SOURCE_DIR) + "/examples/async_export.exp");
+  std::string want, out;
+  ASSERT_TRUE(ConvertExpText(crlf, want));
+  for (const std::string& pad : {std::string(30, '\0'), std::string("\x1a"), std::string("\0\x1a \r\n\0", 6)}) {
+    std::size_t bad = 0;
+    out.clear();
+    EXPECT_TRUE(ConvertExpText(crlf + pad, out, &bad)) << "line " << bad;
+    EXPECT_EQ(out, want);
+  }
+}
+
 class ExpFileTest : public runcore_test::TempDirTest {
  protected:
   void SetUp() override {
