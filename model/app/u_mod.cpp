@@ -98,8 +98,10 @@ void StripDirectory(DatMod1& d) {
 
 // In a file with LF line ends a lone CR is a blank to the run, not a line
 // end: the memo shows it as a mark that saving turns back into the CR, so a
-// save changes nothing the run reads.
-constexpr QChar kLoneCrMark(0x240D);
+// save changes nothing the run reads. The mark is "↵", which the memo's
+// DejaVu Sans and the URW fonts draw; code page 1251 has no such character,
+// so no other byte of a file can come back as a CR.
+constexpr QChar kLoneCrMark(0x21B5);
 
 QString FileBytesToMemoText(const std::string& bytes) {
   QString t = QString::fromStdString(Cp1251ToUtf8(bytes));

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -234,6 +236,47 @@ TEST_F(ModelWindow, OpenShowSaveAndCancel) {
   EXPECT_EQ(visible(), "");
   EXPECT_TRUE(w("Pusk")->isEnabled());
   EXPECT_EQ(QDir::currentPath(), start);
+}
+
+// The memo's mark of a lone CR is a glyph of the memo's own font, not the
+// box of a missing one, and a save gives the file's bytes back exactly.
+TEST_F(ModelWindow, LoneCrMarkIsDrawnAndSavedBackAsTheCr) {
+  std::string bytes = "1 a\rb\n2\t\r ";  // LF line ends: the CRs are blanks in their lines
+  for (int c = 0x20; c < 0x100; ++c)
+    if (c != 0x98) bytes += char(c);  // 0x98 is no character of code page 1251
+  bytes += "\n3\r\r 4\n";
+  const std::pair<std::string, int> files[] = {{bytes, 4}, {"1 a\rb\r\n2\r\n", 1}};
+  for (const auto& [file, crs] : files) {
+    WriteBytes(other + "/ust.txt", file);
+    openSettings(other + "/ust.txt");
+    const QString shown = w<QPlainTextEdit>("Memo1")->toPlainText();
+    const QChar mark = shown.at(3);
+    EXPECT_NE(mark, QLatin1Char('b'));
+    // No byte of code page 1251 other than the CR is shown as the mark.
+    EXPECT_EQ(shown.count(mark), crs) << shown.toStdString();
+    dialogs->saves.push_back(other + "/ust.txt");
+    click("Save_M");
+    EXPECT_EQ(ReadBytes(other + "/ust.txt"), file);
+
+    QFont font = w("Memo1")->font();
+    font.setStyleStrategy(QFont::NoFontMerging);  // what the memo's font itself draws
+    EXPECT_TRUE(QFontMetrics(font).inFont(mark)) << font.family().toStdString();
+    auto draw = [&](QChar c) {
+      QImage img(40, 40, QImage::Format_RGB32);
+      img.fill(Qt::white);
+      QPainter p(&img);
+      p.setFont(font);
+      p.setPen(Qt::black);
+      p.drawText(QRect(0, 0, 40, 40), Qt::AlignCenter, QString(c));
+      return img;
+    };
+    const QImage drawn = draw(mark);
+    EXPECT_TRUE(drawn != draw(QChar(0xE000))) << "the mark is drawn as the missing-glyph box";
+    int ink = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+      for (int x = 0; x < drawn.width(); ++x) ink += qGray(drawn.pixel(x, y)) < 128;
+    EXPECT_GT(ink, 10);
+  }
 }
 
 // A failed open, save or conversion: one message, names, flags and labels as
