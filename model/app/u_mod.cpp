@@ -507,7 +507,8 @@ void TMODEL::PuskClick() {
     }
   });
   ShowResultsGrid();
-  if (!failed && d_.RunStatus == 0) {
+  if (failed) return;  // Pusk stays disabled until the next open action ends
+  if (d_.RunStatus == 0) {
     Vix_Tab->show();
     L1->show();
   }

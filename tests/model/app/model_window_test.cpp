@@ -354,11 +354,13 @@ TEST_F(ModelWindow, RunShowsEveryTripAndSurvivesFailures) {
   EXPECT_EQ(dialogs->log.back(), "error:Invalid numeric format.");
   EXPECT_EQ(visible(), "");
   EXPECT_EQ(win->dat().RunStatus, 1);
-  EXPECT_TRUE(w("Pusk")->isEnabled());
+  openSettings(other + "/ust.txt");
   click("Pusk");
   EXPECT_EQ(dialogs->log.back(), "error:Деление на ноль.");
+  openProcessing(other + "/p.txt");
   click("Pusk");
   EXPECT_EQ(dialogs->count("error:"), 3);
+  openProcessing(other + "/p.txt");
 
   // The next run starts from the empty table of InitResultsGrid.
   click("Pusk");
@@ -367,6 +369,32 @@ TEST_F(ModelWindow, RunShowsEveryTripAndSurvivesFailures) {
   EXPECT_EQ(tab->horizontalHeaderItem(1)->text(), "   Тип ВО");
   EXPECT_TRUE(tab->item(0, 0)->text().isEmpty());
   EXPECT_EQ(QDir::currentPath(), start);
+}
+
+// A run that stops on an error (here "parl" is missing) leaves Pusk
+// disabled and the table hidden until the next open action ends.
+TEST_F(ModelWindow, RunErrorKeepsPuskDisabledUntilTheNextOpen) {
+  win->setRunProcessing([](DatMod1& d) { RunProcessing(d); });
+  const QString examples = QStringLiteral(KV_SOURCE_DIR) + "/examples/";
+  ASSERT_TRUE(QFile::copy(examples + "ust.txt", start + "/ust.txt"));
+  ASSERT_TRUE(QFile::copy(examples + "async.txt", start + "/run.txt"));
+  openSettings(start + "/ust.txt");
+  openProcessing(start + "/run.txt");
+  click("Pusk");
+  ASSERT_EQ(dialogs->count("error:"), 1);
+  EXPECT_EQ(visible(), "");
+  EXPECT_FALSE(w("Pusk")->isEnabled());
+  click("Pusk");  // a disabled button: no second run, no second box
+  EXPECT_EQ(dialogs->count("error:"), 1);
+
+  click("OP_Txt");  // the open dialog cancelled: Pusk enabled, the table still hidden
+  EXPECT_TRUE(w("Pusk")->isEnabled());
+  EXPECT_EQ(visible(), "");
+  ASSERT_TRUE(QFile::copy(examples + "parl", start + "/parl"));
+  click("Pusk");
+  EXPECT_EQ(dialogs->count("error:"), 1);
+  EXPECT_EQ(visible(), "L1,Vix_Tab");
+  EXPECT_TRUE(w("Pusk")->isEnabled());
 }
 
 TEST_F(ModelWindow, OscillStartsViewerBesideProgramThenFromPath) {
