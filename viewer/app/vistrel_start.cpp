@@ -1,9 +1,10 @@
 #include "viewer/app/vistrel_start.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QLocale>
 
 #include "common/decimal_format.h"
+#include "common_qt/qt_russian.h"
 #include "viewer/app/chang_axis_new.h"
 #include "viewer/app/graph_mode.h"
 #include "viewer/app/inf_osc.h"
@@ -12,7 +13,15 @@
 
 namespace vistrel {
 
-void SetApplicationName() { QCoreApplication::setApplicationName(QStringLiteral("vistrel")); }
+void Start(QApplication& app) {
+  if (QString why; !kv::InstallQtRussian(app, &why)) qWarning("%s", qPrintable(why));
+  // Only the name: a display name would be appended to every window's title.
+  QCoreApplication::setApplicationName(QStringLiteral("vistrel"));
+  SetSeparatorsFromLocale();
+  CreateForms();
+  // The program ends with its main window, whatever else is still open.
+  QObject::connect(FormGraph, &TFormGraph::closed, &app, &QApplication::quit);
+}
 
 void SetSeparatorsFromLocale() {
   const QLocale loc = QLocale::system();

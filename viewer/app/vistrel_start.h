@@ -3,14 +3,19 @@
 // the main window first.
 #include <QString>
 
+class QApplication;
+
 namespace vistrel {
 
 // The application's title: the caption of its message boxes. It is not
 // Qt's display name, which the window system would append to every title.
 inline const QString kApplicationTitle = QStringLiteral("Просмотр осциллограмм");
 
-// Names the application, leaving every window's title exactly its caption.
-void SetApplicationName();
+// Everything the program does before its message loop, in this order: Qt's
+// own texts in Russian, the application's name (leaving every window's title
+// exactly its caption), the locale's separators, the windows; the program
+// then ends with its main window. The main window is left to be shown.
+void Start(QApplication& app);
 
 // Separators of the system locale for the number formatting of the Qt-free code.
 void SetSeparatorsFromLocale();

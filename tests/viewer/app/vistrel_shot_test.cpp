@@ -120,8 +120,7 @@ bool HasColour(const QImage& img, const QRect& area, QColor c) {
 
 TEST(VistrelShot, TenFullSeriesAreDrawnInTheirSlotColours) {
   if (!qApp) new QApplication(argc_, argv_);
-  vistrel::SetApplicationName();
-  vistrel::CreateForms();
+  vistrel::Start(*qApp);
   TFormGraph& w = *FormGraph;
   w.setGeometry(0, 0, 1280, 1000);
   w.showMaximized();

@@ -1,15 +1,24 @@
 // The chart window: start-up, toolbar groups, paging, scroll veto, zoom increments.
 #include <gtest/gtest.h>
 
+#include <xcb/xcb.h>
+
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QToolButton>
-#include <QWindow>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "common/decimal_format.h"
@@ -54,6 +63,8 @@ class Window : public vistrel_test::FormsTest {
 TEST_F(Window, StartCreatesTheWindowsWithTheirControlsAndAnEmptyChart) {
   for (QWidget* form : std::initializer_list<QWidget*>{Form1, FormAxis, FormTool, TrasWin}) ASSERT_NE(form, nullptr);
   EXPECT_EQ(w->windowTitle(), QStringLiteral("Сводный график"));
+  EXPECT_EQ(Form1->windowTitle(), QStringLiteral("Комментарий к осциллограмме"));
+  EXPECT_EQ(TrasWin->windowTitle(), QStringLiteral("Трассировка"));
   EXPECT_FALSE(FormAxis->isVisible());
   EXPECT_FALSE(TrasWin->isVisible());
   for (const char* name : {"Panel1", "AddDelSBtn", "ImportSBtn", "PrintSBtn", "SpeedButton3", "SpeedButton1",
@@ -345,35 +356,96 @@ TEST_F(Window, TheScreenLengthLabelIsWholeAtTheDesignWidth) {
   EXPECT_EQ(w->Label1->y(), 9);
 }
 
-// The title the window system shows: Qt's platform windows append the
-// application's display name whenever one was set (a set one does not follow
-// the application name), and fall back to the application name for none.
-QString PlatformTitle(QWidget* window) {
-  const QString name = QCoreApplication::applicationName();
-  QCoreApplication::setApplicationName(name + QStringLiteral(" probe"));
-  const bool displayNameSet = QGuiApplication::applicationDisplayName() != QCoreApplication::applicationName();
-  QCoreApplication::setApplicationName(name);
-  QString title = window->windowHandle() ? window->windowHandle()->title() : QString();
-  const QString display = QGuiApplication::applicationDisplayName();
-  if (displayNameSet && !title.endsWith(display))
-    title += (title.isEmpty() ? QString() : QStringLiteral(" \u2014 ")) + display;
-  else if (title.isEmpty())
-    title = name;
-  return title;
+// A child process that ends with the test, however the test ends: asked to
+// stop first, killed if it does not.
+struct Child : QProcess {
+  ~Child() override {
+    if (state() == NotRunning) return;
+    terminate();
+    if (!waitForFinished(5000)) {
+      kill();
+      waitForFinished(5000);
+    }
+  }
+};
+
+struct FreeReply {
+  void operator()(void* p) const { std::free(p); }
+};
+template <class T>
+using Reply = std::unique_ptr<T, FreeReply>;
+
+// The titles (_NET_WM_NAME, UTF-8) of the top-level windows shown on the
+// display, as a window manager reads them; "" for a shown window without one.
+std::vector<std::string> ShownTitles(xcb_connection_t* x) {
+  auto atom = [x](const char* name) {
+    const Reply<xcb_intern_atom_reply_t> r(
+        xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
+    return r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+  };
+  const xcb_atom_t netWmName = atom("_NET_WM_NAME"), utf8 = atom("UTF8_STRING");
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+  std::vector<std::string> titles;
+  const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(x, xcb_query_tree(x, root), nullptr));
+  if (!tree) return titles;
+  const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+    const Reply<xcb_get_window_attributes_reply_t> a(
+        xcb_get_window_attributes_reply(x, xcb_get_window_attributes(x, children[i]), nullptr));
+    if (!a || a->map_state != XCB_MAP_STATE_VIEWABLE) continue;
+    const Reply<xcb_get_property_reply_t> p(
+        xcb_get_property_reply(x, xcb_get_property(x, 0, children[i], netWmName, utf8, 0, 1024), nullptr));
+    titles.emplace_back(p ? static_cast<const char*>(xcb_get_property_value(p.get())) : "",
+                        p ? xcb_get_property_value_length(p.get()) : 0);
+  }
+  return titles;
 }
 
-TEST_F(Window, EveryWindowIsTitledExactlyByItsCaption) {
-  vistrel::SetApplicationName();
-  const std::pair<QWidget*, QString> windows[] = {{w, QStringLiteral("Сводный график")},
-                                                  {Form1, QStringLiteral("Комментарий к осциллограмме")},
-                                                  {FormAxis, QStringLiteral("Добавить/Удалить явления")},
-                                                  {FormTool, QStringLiteral("Опции")},
-                                                  {TrasWin, QStringLiteral("Трассировка")}};
-  for (const auto& [window, caption] : windows) {
-    window->show();
-    EXPECT_EQ(PlatformTitle(window).toStdString(), caption.toStdString());
-    window->hide();
+// The program as it ships, started on an X server: its main window is titled
+// by its caption alone. Qt's xcb windows append a display name, were one set
+// anywhere in start-up; the offscreen platform never does.
+TEST(VistrelStart, TheMainWindowOnTheScreenIsTitledExactlyByItsCaption) {
+  vistrel_test::EnsureApplication();
+  Child server;  // on a free display, which it names on its output once it accepts clients
+  server.setStandardErrorFile(QProcess::nullDevice());
+  server.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
+  ASSERT_TRUE(server.waitForStarted(10000)) << "Xvfb: " << server.errorString().toStdString();
+  QByteArray number;
+  QElapsedTimer clock;
+  clock.start();
+  while (!number.contains('\n') && server.state() == QProcess::Running && clock.elapsed() < 20000) {
+    server.waitForReadyRead(500);
+    number += server.readAllStandardOutput();
   }
+  ASSERT_TRUE(number.contains('\n')) << "Xvfb named no display";
+  const QByteArray display = ':' + number.trimmed();
+
+  QTemporaryDir work;
+  ASSERT_TRUE(work.isValid());
+  Child program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
+  env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  program.setProcessEnvironment(env);
+  program.setWorkingDirectory(work.path());
+  program.setProcessChannelMode(QProcess::MergedChannels);
+  program.start(QStringLiteral(VISTREL_BIN), {});
+  ASSERT_TRUE(program.waitForStarted(10000)) << program.errorString().toStdString();
+
+  const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> x(xcb_connect(display.constData(), nullptr),
+                                                                       &xcb_disconnect);
+  ASSERT_EQ(xcb_connection_has_error(x.get()), 0) << display.toStdString();
+  std::vector<std::string> titles;
+  clock.restart();
+  while (titles.empty() && program.state() == QProcess::Running && clock.elapsed() < 60000) {
+    QThread::msleep(50);
+    titles = ShownTitles(x.get());
+  }
+  // A title changed just after the window appeared counts too.
+  QThread::msleep(1000);
+  titles = ShownTitles(x.get());
+  EXPECT_EQ(titles, std::vector<std::string>{"Сводный график"}) << program.readAll().toStdString();
 }
 
 TEST(VistrelStart, SeparatorsComeFromTheSystemLocale) {
