@@ -60,9 +60,18 @@ std::string ReadWholeFile(const std::string& path);
 // A file written beside `path` and put in its place by commit(), whole and
 // on the disk; until then an existing file of that name stays as it was.
 // The bytes go into an unnamed file of the folder, of which a killed process
-// leaves nothing; it is named only for the rename. Where the file system has
-// no unnamed files, into a hidden ".<name>.XXXXXX" that its writer keeps
-// locked; each new AtomicFile of `path` removes those whose writer has died.
+// leaves nothing; it is named only for the rename, with one of a few names
+// ".<name>.~kvtmp~0".."7" that the next write of `path` checks and frees
+// when its writer has died. Where the file system has no unnamed files, into
+// a ".<name>.~kvtmp~" + six letters or digits that its writer keeps locked;
+// each new AtomicFile of `path` then removes those whose writer has died.
+// Only names with that mark are ever removed: a person does not choose them.
+//
+// The replaced file keeps its permission bits and, where the system allows,
+// its owner; a symbolic link is followed and the file it names is replaced.
+// A file without write permission is refused ("File access denied") and left
+// as it was. A file of several hard links is replaced as one name: the other
+// names keep the old bytes, as the replacement must stay atomic.
 // Destroyed without a commit, it leaves nothing behind.
 class AtomicFile {
  public:
@@ -82,11 +91,20 @@ class AtomicFile {
   void discard();
   void openNamed();
   void giveName();
+  void takeOverAttributes();
+  void keepPrivate();
   std::string path_;
-  std::string tmpPrefix_;  // folder and ".<name>." of the temporaries
-  std::string tmp_;        // the temporary's name; empty while it has none
+  std::string target_;  // bare name of the file replaced, in the folder of dirFd_
+  std::string prefix_;  // ".<target>.~kvtmp~", the start of its temporaries' names
+  std::string tmp_;     // the temporary's name in that folder; empty while it has none
+  int dirFd_ = -1;
   int fd_ = -1;
+  unsigned createMode_ = 0644;  // what a plain create of the file would have given it
 };
+
+// Makes every later AtomicFile use named temporaries, as where the file
+// system has no unnamed files (false: unnamed ones again where they work).
+void ForceNamedTemporaries(bool on);
 
 // Writes a file completely under a temporary name in the same folder and
 // renames it over `path` only when complete; throws IoError and leaves any

@@ -1,11 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cfloat>
 #include <clocale>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <thread>
 
 #include "common/codepage.h"
 #include "common/decimal_format.h"
 #include "common/io_error.h"
+#include "common/rtl_file.h"
 #include "common/tokenizer.h"
 #include "common/xfloat.h"
 
@@ -167,3 +176,124 @@ TEST(XFloat, StoresAndFaults) {
   EXPECT_THROW(FpCheck("test"), FpError);
   EXPECT_NO_THROW(FpCheck("test"));
 }
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder for the files a test replaces; each test runs with unnamed
+// temporaries and again with the named ones of file systems without them.
+class ReplaceTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "replace-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir = tmpl;
+    ForceNamedTemporaries(GetParam());
+  }
+  void TearDown() override {
+    ForceNamedTemporaries(false);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  std::string at(const std::string& name) const { return (dir / name).string(); }
+  void put(const std::string& name, const std::string& text) const { std::ofstream(at(name), std::ios::binary) << text; }
+  std::set<std::string> listed(const fs::path& folder) const {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+    return names;
+  }
+  static mode_t modeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+  }
+  fs::path dir;
+};
+
+INSTANTIATE_TEST_SUITE_P(Temporaries, ReplaceTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Named" : "Unnamed"; });
+
+TEST_P(ReplaceTest, ReplacedFileKeepsItsPermissionBitsAndOwner) {
+  put("r.31", "old");
+  ASSERT_EQ(chmod(at("r.31").c_str(), 0640), 0);
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(at("r.31").c_str(), 1234, 4321), 0);
+  }
+  WriteFileAtomically(at("r.31"), "new");
+  EXPECT_EQ(ReadWholeFile(at("r.31")), "new");
+  EXPECT_EQ(modeOf(at("r.31")), 0640u);
+  struct stat st {};
+  ASSERT_EQ(::stat(at("r.31").c_str(), &st), 0);
+  if (root) {
+    EXPECT_EQ(std::make_pair(st.st_uid, st.st_gid), std::make_pair(uid_t(1234), gid_t(4321)));
+  }
+}
+
+// The link stays a link, and the file it names holds the new bytes.
+TEST_P(ReplaceTest, SymbolicLinkIsWrittenThrough) {
+  fs::create_directory(dir / "data");
+  put("data/real.31", "old");
+  fs::create_symlink("data/real.31", dir / "r.31");
+  fs::create_symlink("r.31", dir / "again.31");  // a link to the link
+  WriteFileAtomically(at("again.31"), "new");
+  EXPECT_TRUE(fs::is_symlink(dir / "r.31"));
+  EXPECT_TRUE(fs::is_symlink(dir / "again.31"));
+  EXPECT_EQ(fs::read_symlink(dir / "r.31"), "data/real.31");
+  EXPECT_EQ(ReadWholeFile(at("data/real.31")), "new");
+  EXPECT_EQ(listed(dir), (std::set<std::string>{"again.31", "data", "r.31"}));
+  EXPECT_EQ(listed(dir / "data"), std::set<std::string>{"real.31"});
+}
+
+// A file the user made read-only is refused as the runtime's rewrite refuses
+// it, even to the superuser, and stays as it was.
+TEST_P(ReplaceTest, ReadOnlyFileIsRefusedAndKept) {
+  put("r.31", "old");
+  ASSERT_EQ(chmod(at("r.31").c_str(), 0444), 0);
+  int code = 0;
+  try {
+    WriteFileAtomically(at("r.31"), "new");
+  } catch (const IoError& e) {
+    code = e.code();
+    EXPECT_EQ(std::string(e.what()), "File access denied: " + at("r.31"));
+  }
+  EXPECT_EQ(code, kAccessDenied);
+  EXPECT_EQ(ReadWholeFile(at("r.31")), "old");
+  EXPECT_EQ(modeOf(at("r.31")), 0444u);
+  EXPECT_EQ(listed(dir), std::set<std::string>{"r.31"});
+}
+
+// Two writers of one file with named temporaries: no write is lost to the
+// other's sweep, and the file is always one writer's whole text. In memory
+// where there is such a folder: the writes come closer together there.
+TEST(ReplaceNamed, TwoWritersOfOneFileLoseNoWrite) {
+  const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+  std::string tmpl = (base / "replace-XXXXXX").string();
+  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+  const std::string path = tmpl + "/r.31";
+  ForceNamedTemporaries(true);
+  const std::string texts[2] = {std::string(3000, 'a'), std::string(5000, 'b')};
+  int failed[2] = {0, 0};
+  std::string why[2];
+  auto writer = [&](int w) {
+    for (int i = 0; i < 5000; ++i) {
+      try {
+        WriteFileAtomically(path, texts[w]);
+      } catch (const std::exception& e) {
+        ++failed[w];
+        why[w] = e.what();
+      }
+    }
+  };
+  std::thread one(writer, 0), two(writer, 1);
+  one.join();
+  two.join();
+  ForceNamedTemporaries(false);
+  EXPECT_EQ(failed[0] + failed[1], 0) << why[0] << why[1];
+  const std::string end = ReadWholeFile(path);
+  EXPECT_TRUE(end == texts[0] || end == texts[1]) << end.size();
+  EXPECT_EQ(std::distance(fs::directory_iterator(tmpl), {}), 1) << "no temporary left";
+  fs::remove_all(tmpl);
+}
+
+}  // namespace

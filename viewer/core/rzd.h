@@ -63,7 +63,9 @@ class RzsReader {
   std::array<RzsGroupRecord, kRzsMaxColumns> RzsGroups{};  // zeroed for a group of no record
   std::uint16_t RzsLineCount = 0;
   std::array<std::uint16_t, kRzsMaxColumns> RzsTextLengths{};
-  std::array<std::array<std::string, kRzsMaxColumns>, kRzsMaxLines> RzsNames{};  // raw OEM bytes
+  // Raw OEM bytes. No braces: clang 14 crashes value-initialising this
+  // nested array of strings, and the strings start empty either way.
+  std::array<std::array<std::string, kRzsMaxColumns>, kRzsMaxLines> RzsNames;
   std::array<float, kRzsMaxColumns> RzsRow{};  // [0] = time, [g] = group g
   std::int64_t RzsRowIndex = 0;                // rows read since the header
 

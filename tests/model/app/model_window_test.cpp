@@ -17,6 +17,7 @@
 
 #include "common/codepage.h"
 #include "common/io_error.h"
+#include "common/rtl_file.h"
 #include "model/app/u_mod.h"
 #include "model/core/processing.h"
 #include "model/core/results.h"
@@ -276,6 +277,27 @@ TEST_F(ModelWindow, LoneCrMarkIsDrawnAndSavedBackAsTheCr) {
     for (int y = 0; y < drawn.height(); ++y)
       for (int x = 0; x < drawn.width(); ++x) ink += qGray(drawn.pixel(x, y)) < 128;
     EXPECT_GT(ink, 10);
+  }
+}
+
+// Saving the memo leaves the user's files beside it alone, read-only or not.
+TEST_F(ModelWindow, SaveKeepsTheUsersFilesBesideIt) {
+  WriteBytes(other + "/ust.txt", "1\r\n");
+  for (bool named : {false, true}) {
+    for (const char* name : {"/.ust.txt.backup", "/.ust.txt.copy01"}) {
+      QFile::remove(other + name);
+      WriteBytes(other + name, "mine");
+    }
+    QFile::setPermissions(other + "/.ust.txt.backup", QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    openSettings(other + "/ust.txt");
+    w<QPlainTextEdit>("Memo1")->setPlainText("2");
+    dialogs->saves.push_back(other + "/ust.txt");
+    ForceNamedTemporaries(named);
+    click("Save_M");
+    ForceNamedTemporaries(false);
+    EXPECT_EQ(ReadBytes(other + "/ust.txt"), "2\r\n");
+    EXPECT_EQ(ReadBytes(other + "/.ust.txt.backup"), "mine");
+    EXPECT_EQ(ReadBytes(other + "/.ust.txt.copy01"), "mine");
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <random>
+#include <set>
 #include <string>
 
 #include "common/rtl_file.h"
@@ -143,6 +144,24 @@ TEST_F(ExpFileTest, ConvertsBesideTheInputAndReplacesAnOlderOutput) {
   EXPECT_EQ(fs::path(path), fs::current_path() / "run.txt");
   EXPECT_EQ(ReadWholeFile("run.txt"), kLineOut + "\n");
   EXPECT_EQ(ReadWholeFile("run.a.exp"), kHeader + kLine + "\n");
+}
+
+// The user's files beside the output are never taken for the converter's
+// temporaries, read-only or not.
+TEST_F(ExpFileTest, UsersFilesBesideTheOutputStay) {
+  Write("run.exp", kHeader + kLine + "\n");
+  const std::set<std::string> users = {".run.txt.backup", ".run.txt.copy01"};
+  for (bool named : {false, true}) {
+    for (const std::string& name : users) Write(name, "mine");
+    fs::permissions(".run.txt.backup", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    ForceNamedTemporaries(named);
+    const bool converted = Convert("run.exp");
+    ForceNamedTemporaries(false);
+    ASSERT_TRUE(converted);
+    for (const std::string& name : users) EXPECT_TRUE(fs::exists(name)) << name << (named ? " named" : "");
+    EXPECT_EQ(ReadWholeFile("run.txt"), kLineOut + "\n");
+    fs::remove(".run.txt.backup");
+  }
 }
 
 // Each failure: one message, no output, the input and BaseName unchanged.

@@ -137,21 +137,37 @@ TEST_F(OscWriterTest, KillDuringTheWriteLeavesNoTemporary) {
   EXPECT_EQ(fs::file_size("run.31"), 104u + 64 * 65535 + 1860);
 }
 
-// A named temporary (where the file system has no unnamed files) that a
-// killed writer left is removed at the next write of its file; one a live
-// writer holds locked is kept, and so are other files.
-TEST_F(OscWriterTest, NextWriteRemovesTemporariesOfDeadWriters) {
-  Write("parl", Pattern(1860));
-  std::set<std::string> kept = {".run.31.live00", ".run.31.Ab12C", ".run.31.Ab-2Cd", ".old.31.Ab12Cd"};
-  for (const std::string& name : kept) Write(name, "x");
-  for (const char* name : {".run.31.Ab12Cd", ".run.31.zzzzzz"}) Write(name, "x");
-  kept.insert({"parl", "run.31"});
-  const int live = open(".run.31.live00", O_RDONLY);
-  ASSERT_EQ(flock(live, LOCK_EX), 0);
+// The next write of a file removes the temporaries its killed writers left,
+// and only those: they carry a mark of their own. A live writer's temporary
+// is kept, and so is every file of the user's, read-only or not, whatever
+// the folder's kind of temporaries.
+TEST_F(OscWriterTest, NextWriteRemovesOnlyTemporariesOfDeadWriters) {
   Fill(d, 4);
-  WriteOscillogramFile(d);
-  close(live);
-  EXPECT_EQ(Listed(), kept);
+  for (bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named" : "unnamed");
+    for (const auto& e : fs::directory_iterator(".")) fs::remove(e.path());
+    Write("parl", Pattern(1860));
+    std::set<std::string> kept = {".run.31.backup", ".run.31.copy01", ".async.31.backup", ".run.31.Ab12Cd",
+                                  ".run.31.~kvtmp~notes", ".old.31.~kvtmp~1", ".run.31.~kvtmp~0"};
+    for (const std::string& name : kept) Write(name, "x");
+    kept.insert({"parl", "run.31", "async.31"});
+    fs::permissions(".run.31.backup", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const int live = open(".run.31.~kvtmp~0", O_RDWR);  // its writer is at work
+    ASSERT_EQ(flock(live, LOCK_EX), 0);
+    for (const char* name : {".run.31.~kvtmp~1", ".run.31.~kvtmp~5", ".run.31.~kvtmp~Ab12Cd"}) Write(name, "x");
+    // Named temporaries are found by looking through the folder, where only
+    // named ones are made.
+    if (!named) kept.insert(".run.31.~kvtmp~Ab12Cd");
+    ForceNamedTemporaries(named);
+    WriteOscillogramFile(d);
+    d.BaseName = "async";
+    WriteOscillogramFile(d);
+    d.BaseName = "run";
+    ForceNamedTemporaries(false);
+    close(live);
+    EXPECT_EQ(Listed(), kept);
+    EXPECT_EQ(fs::file_size("run.31"), 104u + 64 * 4 + 1860);
+  }
 }
 
 }  // namespace
