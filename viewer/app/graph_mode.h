@@ -195,6 +195,7 @@ class TFormGraph : public QWidget {
   int FTimeLabelsRight = INT_MIN;  // right end of the time labels drawn in this pass
   // Time labels and read-out at the trace cursor.
   void WriteReadOut();
+  int TimeLabelX() const;  // left of the time labels beside the cursor line
   void ConnectMarks();
 
   kv::ChartExportDialogUi defaultExportUi_;

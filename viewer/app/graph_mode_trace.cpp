@@ -147,6 +147,13 @@ void TFormGraph::FollowCursorPoint() {
   StoreTrace(idx, kv::ReplaceTrace(rows, {idx.data(), rows.size()}, t, bottom.Minimum()));
 }
 
+int TFormGraph::TimeLabelX() const {
+  const int right = FCursorX + Chart1->LeftAxis().AxisPen().width();
+  // A line on the plot's right edge: the labels stand left of it rather
+  // than running past the chart, where their time would be cut.
+  return right + TimeLabel->width() <= Chart1->width() ? right : std::max(0, FCursorX - TimeLabel->width());
+}
+
 void TFormGraph::TrasSBtnClick() {
   ResetDrag();
   if (TrasSBtn->isChecked() && Graph.FShownRows > 0) {

@@ -97,9 +97,12 @@ class Measure : public vistrel_test::FormsTest {
     EXPECT_LE(w->FCursorX, Plot().right());
     EXPECT_GT(Marked(img, w->FCursorX), Plot().height() / 2);
     EXPECT_NEAR(c.BottomAxis().PixelToValue(w->FCursorX), t, 0.01);
+    // Beside the line, right of it where they fit, and whole on the chart.
     for (QLabel* l : {w->TimeLabel, w->TimeLabel1}) {
       EXPECT_EQ(l->text(), Time(t));
-      EXPECT_EQ(l->x(), w->FCursorX + c.LeftAxis().AxisPen().width());
+      EXPECT_TRUE(l->x() == w->FCursorX + c.LeftAxis().AxisPen().width() || l->geometry().right() == w->FCursorX - 1)
+          << l->x();
+      EXPECT_TRUE(c.rect().contains(l->geometry()));
     }
     EXPECT_EQ(w->TimeLabel->y(), Plot().bottom() - w->TimeLabel->height());
     EXPECT_EQ(w->TimeLabel1->y(), Plot().top());
