@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -414,7 +415,7 @@ void TFormGraph::Chart1PageChange() {
   ButtonNext->setEnabled(page < count);
   BLastPage->setEnabled(ButtonNext->isEnabled());
   BFirstPage->setEnabled(ButtonPrevious->isEnabled());
-  PlaceTraceAtLine();
+  FollowTimeAxis();
 }
 
 void TFormGraph::FullSBtnClick() {
@@ -427,9 +428,14 @@ void TFormGraph::FullSBtnClick() {
 }
 
 void TFormGraph::PageSBtnClick() {
-  Chart1->SetMaxPointsPerPage(0);
-  Chart1PageChange();
-  Chart1->Repaint();
+  {
+    // The whole record shown on the way to the first page is never on the
+    // screen: the trace follows from the view the user saw.
+    const QScopedValueRollback hold(FHoldTrace, true);
+    Chart1->SetMaxPointsPerPage(0);
+    Chart1PageChange();
+    Chart1->Repaint();
+  }
   SpinEdit1->setEnabled(true);
 
   // A screen longer than the record becomes the record's length in whole

@@ -159,23 +159,25 @@ class TFormGraph : public QWidget {
   std::array<std::int32_t, kv::kSlotCount> TraceIndices() const;
   void StoreTrace(const std::array<std::int32_t, kv::kSlotCount>& idx, int cursorRow);
   void ResetDrag();
-  // The line, its time labels and the read-out show one moment. A page
-  // change keeps the line's pixel and places the trace there again;
-  // anything else that moves the time axis on the screen (a zoom, its undo,
-  // a resize) takes the line to its trace point's new pixel.
+  // The line, its time labels and the read-out show one moment. Whatever
+  // changes what the time axis shows (a page, one screen or pages, a zoom,
+  // its undo, a resize), a trace point still in view keeps its moment and
+  // the line goes to its pixel; one that has left the view is replaced at
+  // the line's pixel kept inside the plot.
   struct TimeAxisView {
     int L = 0, R = 0;
     double Min = 0, Max = 0;
     bool operator==(const TimeAxisView&) const = default;
   };
   TimeAxisView CurrentTimeAxisView() const;
-  void PlaceTraceAtLine();      // after a page change
+  void FollowTimeAxis();        // after a page change, before the screen's next paint
   void PlaceTraceAt(int x);     // as a left click at x, laid out as now
   void FollowCursorPoint();     // in the screen's after-draw pass
   std::optional<int> CursorPointX() const;  // pixel of the cursor phenomenon's trace point
   int OutputCursorX() const;    // the line's pixel in a print or export pass; -1 = none
   int FCursorSlot = -1;         // slot of the cursor phenomenon; -1 = none
   TimeAxisView FCursorView;     // the time axis when the line was put on its point
+  bool FHoldTrace = false;      // a view passed through on the way to another: not followed
   // The read-out's titles, rewritten when the set of active series changes.
   void WriteTraceTitles();
   std::uint16_t ActiveSlotMask() const;  // bit s: line series of slot s is active
@@ -193,6 +195,7 @@ class TFormGraph : public QWidget {
   int FTimeLabelsRight = INT_MIN;  // right end of the time labels drawn in this pass
   // Time labels and read-out at the trace cursor.
   void WriteReadOut();
+  int TimeLabelX() const;  // left of the time labels beside the cursor line
   void ConnectMarks();
 
   kv::ChartExportDialogUi defaultExportUi_;

@@ -184,8 +184,8 @@ void TFormGraph::WriteReadOut() {
   // At the cursor, one at the top and one at the bottom of the plot (which a
   // resize moves).
   const QRect plot = Chart1->PlotRect();
-  TimeLabel->move(FCursorX + left.AxisPen().width(), plot.bottom() - TimeLabel->height());
-  TimeLabel1->move(FCursorX + left.AxisPen().width(), plot.top());
+  TimeLabel->move(TimeLabelX(), plot.bottom() - TimeLabel->height());
+  TimeLabel1->move(TimeLabelX(), plot.top());
   for (QLabel* l : {TimeLabel, TimeLabel1}) l->setText(time);
   if (!TrasWin) return;
   TTrasGrid& g = *TrasWin->TrasString;

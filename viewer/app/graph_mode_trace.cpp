@@ -113,13 +113,9 @@ void TFormGraph::PlaceTraceAt(int x) {
   StoreTrace(idx, kv::PlaceTrace(rows, {idx.data(), rows.size()}, bottom.PixelToValue(x), bottom.Minimum()));
 }
 
-void TFormGraph::PlaceTraceAtLine() {
-  const int x = FCursorX;
-  if (!TrasSBtn->isChecked() || x < 0) return;
-  Chart1->Image();  // the new page laid out: its visible points and pixels
-  FCursorX = x;     // whatever that paint made of the old trace point
-  PlaceTraceAt(x);
-  Chart1->RepaintAfterDraw();
+void TFormGraph::FollowTimeAxis() {
+  if (!TrasSBtn->isChecked() || FCursorX < 0) return;
+  Chart1->Image();  // the new view laid out: its after-draw pass follows the trace
 }
 
 std::optional<int> TFormGraph::CursorPointX() const {
@@ -131,16 +127,31 @@ std::optional<int> TFormGraph::CursorPointX() const {
 }
 
 void TFormGraph::FollowCursorPoint() {
-  if (!Chart1->ScreenPass() || DragState == kv::DragKind::Cursor || FCursorSlot < 0) return;
+  if (FHoldTrace || !Chart1->ScreenPass() || DragState == kv::DragKind::Cursor || FCursorSlot < 0) return;
   const TimeAxisView now = CurrentTimeAxisView();
   if (now == FCursorView) return;
   FCursorView = now;
-  const std::optional<int> x = CursorPointX();
-  if (!x) return;
-  if (*x >= now.L && *x <= now.R)
-    FCursorX = *x;
-  else if (FCursorX >= now.L && FCursorX <= now.R)
-    PlaceTraceAt(FCursorX);  // its point left the view: placed again at the line, as after a page change
+  const kv::ChartSeries* s = Series[static_cast<std::size_t>(FCursorSlot)];
+  const std::int32_t i = Graph.SeriesRecs[static_cast<std::size_t>(FCursorSlot)].TraceIndex;
+  if (const std::optional<int> x = CursorPointX();
+      x && i >= s->FirstVisibleIndex() && i <= s->LastVisibleIndex() && *x >= now.L && *x <= now.R) {
+    FCursorX = *x;  // still in view: the same moment at its new pixel
+    return;
+  }
+  // Its point has left the view: the trace goes to the line's pixel, kept
+  // inside the plot, or to the view's nearest point.
+  auto rows = TraceRows();
+  auto idx = TraceIndices();
+  const kv::ChartAxis& bottom = Chart1->BottomAxis();
+  const double t = bottom.PixelToValue(std::clamp(FCursorX, now.L, now.R));
+  StoreTrace(idx, kv::ReplaceTrace(rows, {idx.data(), rows.size()}, t, bottom.Minimum()));
+}
+
+int TFormGraph::TimeLabelX() const {
+  const int right = FCursorX + Chart1->LeftAxis().AxisPen().width();
+  // A line on the plot's right edge: the labels stand left of it rather
+  // than running past the chart, where their time would be cut.
+  return right + TimeLabel->width() <= Chart1->width() ? right : std::max(0, FCursorX - TimeLabel->width());
 }
 
 void TFormGraph::TrasSBtnClick() {

@@ -83,6 +83,31 @@ int PlaceTrace(std::span<const TraceSeries> rows, std::span<std::int32_t> index,
   return Settle(rows, index, cursor);
 }
 
+int ReplaceTrace(std::span<const TraceSeries> rows, std::span<std::int32_t> index, double t, double axisMin) {
+  const int placed = PlaceTrace(rows, index, t, axisMin);
+  if (placed >= 0) return placed;
+  const std::size_t n = std::min(rows.size(), index.size());
+  int cursor = -1;
+  double latest = 0;
+  for (std::size_t r = 0; r < n; ++r) {
+    int first, last;
+    if (!VisibleRange(rows[r], first, last)) continue;
+    const double x = rows[r].X(last);
+    if (cursor < 0 || x > latest) {
+      latest = x;
+      cursor = static_cast<int>(r);
+    }
+  }
+  for (std::size_t r = 0; r < n; ++r) {
+    const TraceSeries& s = rows[r];
+    int first, last;
+    if (!VisibleRange(s, first, last)) continue;
+    // A series that goes on past the view keeps its last visible point.
+    if (s.X(last) == latest || last < s.PointCount - 1) index[r] = last;
+  }
+  return Settle(rows, index, cursor);
+}
+
 int StepTrace(std::span<const TraceSeries> rows, std::span<std::int32_t> index, double tc, TraceStep dir,
               double axisMax) {
   const std::size_t n = std::min(rows.size(), index.size());

@@ -34,6 +34,14 @@ double CursorTime(std::span<const TraceSeries> rows, std::span<const std::int32_
 // against it. Returns the cursor row, or -1 when no row has a point.
 int PlaceTrace(std::span<const TraceSeries> rows, std::span<std::int32_t> index, double t, double axisMin);
 
+// The time axis shows something else and the cursor row's point has left
+// the view: the trace placed again at t (the line's pixel brought inside the
+// plot), as a left click there. Where that finds no point (every visible
+// point lies before t) the trace goes to the latest visible point, the one
+// nearest t; rows whose series end before it read none, as after a click.
+// Returns the cursor row, or -1 when nothing is in view.
+int ReplaceTrace(std::span<const TraceSeries> rows, std::span<std::int32_t> index, double t, double axisMin);
+
 enum class TraceStep { Left, Right };
 
 // A right click left or right of the cursor line, the cursor standing at

@@ -77,6 +77,52 @@ class Measure : public vistrel_test::FormsTest {
     w->TrasSBtn->click();
     QApplication::processEvents();
   }
+  // The screen, once painted, shows point i of every shown phenomenon (all
+  // on one time grid): the line drawn on its pixel inside the plot, both
+  // time labels beside it and the read-out at its time and values.
+  void ShowsPoint(int i) {
+    QApplication::processEvents();
+    const QImage img = Image();
+    kv::Chart& c = *w->Chart1;
+    const double t = w->Series[0]->PointX(i);
+    SCOPED_TRACE(t);
+    const kv::GraphState& g = w->Graph;
+    for (int r = 0; r < g.FShownRows; ++r) {
+      const int slot = g.FSlotOfRow[r];
+      EXPECT_EQ(g.SeriesRecs[slot].TraceIndex, i);
+      EXPECT_EQ(Cell(1, r + 1), Value(slot, i));
+    }
+    EXPECT_EQ(w->FCursorX, w->Series[0]->PointPixelX(i));
+    EXPECT_GE(w->FCursorX, Plot().left());
+    EXPECT_LE(w->FCursorX, Plot().right());
+    EXPECT_GT(Marked(img, w->FCursorX), Plot().height() / 2);
+    EXPECT_NEAR(c.BottomAxis().PixelToValue(w->FCursorX), t, 0.01);
+    // Beside the line, right of it where they fit, and whole on the chart.
+    for (QLabel* l : {w->TimeLabel, w->TimeLabel1}) {
+      EXPECT_EQ(l->text(), Time(t));
+      EXPECT_TRUE(l->x() == w->FCursorX + c.LeftAxis().AxisPen().width() || l->geometry().right() == w->FCursorX - 1)
+          << l->x();
+      EXPECT_TRUE(c.rect().contains(l->geometry()));
+    }
+    EXPECT_EQ(w->TimeLabel->y(), Plot().bottom() - w->TimeLabel->height());
+    EXPECT_EQ(w->TimeLabel1->y(), Plot().top());
+    EXPECT_EQ(Cell(1, 0), Time(t));
+  }
+  void StepRight() { QTest::mouseClick(w->Chart1, Qt::RightButton, {}, QPoint(w->FCursorX + 30, Plot().center().y())); }
+  void StepLeft() { QTest::mouseClick(w->Chart1, Qt::RightButton, {}, QPoint(w->FCursorX - 30, Plot().center().y())); }
+  // Four phenomena in four groups on async.31's grid (400 steps of the
+  // single-precision 0.02 s), 100 ms a screen, the trace started.
+  void TraceFourAt100MsAScreen() {
+    for (int slot = 0; slot < 4; ++slot) ShowSine(slot, 401, static_cast<double>(0.02f), slot);
+    Pages(100);
+    StartTrace();
+  }
+  // Paging at `ms` milliseconds a screen, as typed and applied with Enter.
+  void Pages(int ms) {
+    w->PageSBtn->setEnabled(true);
+    w->SpinEdit1->setValue(ms);
+    w->PageSBtn->click();
+  }
 };
 
 TEST_F(Measure, GroupAxesStandApartWithLabelsInTheirUnitsAndTheCursorUnlabelled) {
@@ -408,56 +454,40 @@ TEST_F(Measure, DraggingTheCursorLineMovesItAndTheReleasePlacesIt) {
 }
 
 // The line, its time labels and the read-out show one moment whatever moves
-// the time axis: a resize or a zoom takes the line to its point, a page
-// change keeps the line's pixel and places the trace there again.
+// the time axis: a resize or a zoom takes the line to its point; a page
+// change that takes the point out of view keeps the line's pixel and places
+// the trace there again.
 TEST_F(Measure, CursorShowsOneMomentAfterAResizeAZoomAndAPageChange) {
   ShowSine(0, 216);  // 0 .. 4.3 s
   StartTrace();
   kv::Chart& c = *w->Chart1;
   const int y = Plot().center().y();
-  auto shows = [&](int i) {
-    QApplication::processEvents();
-    c.Image();
-    const double t = w->Series[0]->PointX(i);
-    SCOPED_TRACE(t);
-    EXPECT_EQ(w->Graph.SeriesRecs[0].TraceIndex, i);
-    EXPECT_EQ(w->FCursorX, w->Series[0]->PointPixelX(i));
-    EXPECT_NEAR(c.BottomAxis().PixelToValue(w->FCursorX), t, 0.01);
-    for (QLabel* l : {w->TimeLabel, w->TimeLabel1}) {
-      EXPECT_EQ(l->text(), Time(t));
-      EXPECT_EQ(l->x(), w->FCursorX + c.LeftAxis().AxisPen().width());
-    }
-    EXPECT_EQ(w->TimeLabel->y(), Plot().bottom() - w->TimeLabel->height());
-    EXPECT_EQ(w->TimeLabel1->y(), Plot().top());
-    EXPECT_EQ(Cell(1, 0), Time(t));
-    EXPECT_EQ(Cell(1, 1), Value(0, i));
-  };
   w->Chart1MouseUp(Qt::LeftButton, w->Series[0]->PointPixelX(107), y);  // 2.14 s
-  shows(107);
+  ShowsPoint(107);
   w->resize(1400, 800);
-  shows(107);
+  ShowsPoint(107);
   const QRect r = Plot();
   c.ZoomToRect(r.left() + r.width() / 4, r.top(), r.right(), r.bottom());
-  shows(107);
+  ShowsPoint(107);
   c.ResetZoom();
-  shows(107);
+  ShowsPoint(107);
 
   // 1000 ms a screen: the trace placed at 0.5 s, then one screen right.
   w->PageSBtn->setEnabled(true);
   w->PageSBtn->click();
   w->Chart1MouseUp(Qt::LeftButton, w->Series[0]->PointPixelX(25), y);
-  shows(25);
+  ShowsPoint(25);
   const int x = w->FCursorX;
   w->ButtonNext->click();
   EXPECT_EQ(w->FCursorX, x);
-  shows(76);  // 1.52 s
+  ShowsPoint(76);  // 1.52 s
   // Steps go on from the moment shown, both ways.
   QTest::mouseClick(w->Chart1, Qt::RightButton, {}, QPoint(w->FCursorX + 30, y));
-  shows(77);
+  ShowsPoint(77);
   for (int k = 0; k < 3; ++k) QTest::mouseClick(w->Chart1, Qt::RightButton, {}, QPoint(w->FCursorX - 30, y));
-  shows(74);
+  ShowsPoint(74);
   w->ButtonPrevious->click();
-  shows(23);
+  ShowsPoint(23);
 
   // Print and export lay the chart out at their own size: the line stands on
   // its point there too, and the screen's labels stay where they were.
@@ -472,6 +502,61 @@ TEST_F(Measure, CursorShowsOneMomentAfterAResizeAZoomAndAPageChange) {
   c.resize(out);  // the same layout as the rendering's
   c.Image();
   EXPECT_GT(Marked(img, w->Series[0]->PointPixelX(23)), Plot().height() * 9 / 10);
+}
+
+// The trace on the page's last point, at the plot's right edge, when the
+// next page's plot ends a few pixels further left: the line comes inside the
+// plot onto the new page's last point, and the read-out, labels and steps
+// follow it.
+TEST_F(Measure, TraceOnThePlotsRightEdgeStaysOnAPointAcrossPageButtons) {
+  TraceFourAt100MsAScreen();
+  for (int k = 0; k < 6; ++k) StepRight();
+  ShowsPoint(5);  // 0.1 s, the page's last point
+  ASSERT_EQ(w->FCursorX, Plot().right());
+  w->ButtonNext->click();
+  ShowsPoint(11);  // 0.22 s
+  StepLeft();
+  ShowsPoint(10);
+  StepRight();
+  ShowsPoint(11);
+  w->ButtonNext->click();
+  ShowsPoint(17);
+  w->ButtonPrevious->click();
+  ShowsPoint(11);
+  w->BFirstPage->click();
+  ShowsPoint(5);
+  StepLeft();
+  ShowsPoint(4);
+}
+
+// A change of view that keeps the trace point in view keeps its moment:
+// one screen from the page's right edge, pages and one screen again, and
+// another length of a screen.
+TEST_F(Measure, TraceKeepsAMomentStillInViewAcrossOneScreenAndPages) {
+  TraceFourAt100MsAScreen();
+  for (int k = 0; k < 5; ++k) StepRight();
+  ShowsPoint(5);
+  w->FullSBtn->click();
+  ShowsPoint(5);
+  StepRight();
+  ShowsPoint(6);
+  w->Chart1MouseUp(Qt::LeftButton, w->Series[0]->PointPixelX(25), Plot().center().y());
+  ShowsPoint(25);  // 0.5 s
+  Pages(1000);
+  ShowsPoint(25);
+  w->FullSBtn->click();
+  ShowsPoint(25);
+  Pages(2000);
+  ShowsPoint(25);
+  StepLeft();
+  ShowsPoint(24);
+  // Another length whose first page has lost the point: the trace goes to
+  // the point at the line's pixel as the user saw it (16 pixels a point).
+  w->ButtonNext->click();
+  const int x = w->FCursorX;
+  Pages(1000);
+  EXPECT_LE(std::abs(w->FCursorX - x), 8);
+  ShowsPoint(w->Graph.SeriesRecs[0].TraceIndex);
 }
 
 // A step repaints only what changed: the strips of the old and the new line

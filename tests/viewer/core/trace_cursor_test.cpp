@@ -91,6 +91,21 @@ TEST(TracePlace, ClickAfterEveryLastPointLeavesNoCursor) {
   EXPECT_EQ(r.Time(), 0);
 }
 
+// After a change of view the trace is placed again at the line's pixel;
+// past every visible point it takes the latest one, not none.
+TEST(TracePlace, AReplacedTraceTakesTheLatestVisiblePointPastTheLine) {
+  Rows r;
+  r.Grid(0, 0.02, 100, 10, 20).Grid(0, 0.01, 35, 20, 34).Grid(0, 0.02, 100, 10, 20);  // the second ends in view
+  EXPECT_EQ(kv::ReplaceTrace(r.rows, r.idx, 0.41, 0.2), 0);
+  EXPECT_EQ(r.idx, (std::vector<std::int32_t>{20, -1, 20}));
+  EXPECT_EQ(kv::ReplaceTrace(r.rows, r.idx, 0.3, 0.2), 0);  // a point at the line: as a click
+  EXPECT_EQ(r.idx, (std::vector<std::int32_t>{15, 30, 15}));
+  Rows none;
+  none.Grid(0, 0.02, 10, -1, -1);
+  EXPECT_EQ(kv::ReplaceTrace(none.rows, none.idx, 0.1, 0), -1);
+  EXPECT_EQ(none.idx[0], -1);
+}
+
 TEST(TraceStep, OneGridMovesTogether) {
   Rows r;
   r.Grid(0, 0.02, 50).Grid(0, 0.02, 50).Grid(0, 0.02, 50);
