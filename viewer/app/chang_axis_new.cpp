@@ -298,7 +298,9 @@ void TFormAxis::ChangFileClick() {
   d.OnSelectionChange = [this] { OpenDialog1SelectionChange(); };
   d.OnTypeChange = [this] { OpenDialog1TypeChange(); };
   d.OnClose = [this] { OpenDialog1Close(); };
-  if (!d.Execute(this)) return;
+  const bool chosen = d.Execute(this);
+  ReturnComment();  // the open dialog is gone, whatever ended it
+  if (!chosen) return;
   const QString path = d.FileName;
   const bool ok = choice_->OpenFile(path.toStdString(), d.FilterIndex);
   StatusPanels[1]->setText(ok ? path : QString());
@@ -312,7 +314,24 @@ void TFormAxis::PlaceComment() {
   Form1->move(r.left() - kDlgFrame, r.bottom() + 1 + kDlgFrame);
 }
 
+void TFormAxis::LendComment() {
+  QWidget* dialog = OpenDialog1->Window();
+  if (!Form1 || !dialog || Form1->parentWidget() == dialog) return;
+  if (!commentOwner_) commentOwner_ = Form1->parentWidget();
+  const bool shown = Form1->isVisible();
+  Form1->setParent(dialog, Form1->windowFlags());
+  if (shown) Form1->show();
+}
+
+void TFormAxis::ReturnComment() {
+  if (!Form1 || !commentOwner_) return;
+  Form1->hide();
+  Form1->setParent(commentOwner_, Form1->windowFlags());
+  commentOwner_ = nullptr;
+}
+
 void TFormAxis::OpenDialog1Show() {
+  LendComment();
   if (!Form1 || OpenDialog1->FilterIndex == kv::kKindResults) return;
   PlaceComment();
   Form1->SetOuterWidth(kCommentWidth);
@@ -339,6 +358,7 @@ void TFormAxis::OpenDialog1TypeChange() {
 
 void TFormAxis::OpenDialog1Close() {
   if (Form1) Form1->hide();
+  ReturnComment();
 }
 
 void TFormAxis::ShowFile() {

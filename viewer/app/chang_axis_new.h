@@ -85,6 +85,10 @@ class TFormAxis : public QDialog {
   void BindOpenDialog();
   kv::PickList ActiveList() const;
   void PlaceComment();
+  // The comment window belongs to the open dialog while that is up, so that
+  // the window system keeps it above both dialogs; then back to its owner.
+  void LendComment();
+  void ReturnComment();
   // Controls from the engine's state.
   void ShowFile();
   void ShowLists();
@@ -112,6 +116,7 @@ class TFormAxis : public QDialog {
   bool syncing_ = false;   // lists being filled from the engine
   std::array<int, 3> colWant_{};  // column widths as designed or dragged by the user
   int fittedWidth_ = 0;           // the width FitWidth last gave the dialog
+  QWidget* commentOwner_ = nullptr;  // the comment window's owner while it is lent
 };
 
 extern TFormAxis* FormAxis;

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <filesystem>
 
 #include "model/core/dat_mod1.h"
@@ -423,6 +424,30 @@ TEST_F(AxisDialog, TheRealOpenDialogsNameBox) {
   EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
   EXPECT_EQ(a->FileNameLabel->text(), "first.31");
   EXPECT_EQ(a->FactorList->count(), 1);
+}
+
+// While Qt's open dialog is up the comment window is a tool window of it,
+// so that the window system keeps it above the open dialog and the
+// phenomena dialog under it; afterwards it is the chart window's again.
+TEST_F(AxisDialog, TheCommentWindowStandsAboveBothDialogs) {
+  a->OpenDialog1 = std::make_unique<QtOpenDialog>();
+  QWidget* owner = Form1->parentWidget();
+  QStringList seen;
+  QTimer::singleShot(0, a, [&] {
+    QApplication::processEvents();
+    auto* d = a->findChild<QFileDialog*>();
+    if (d) {
+      seen << QString::number(Form1->isVisible()) << QString::number(Form1->parentWidget() == d)
+           << QString::number(Form1->isWindow()) << QString::number(bool(Form1->windowFlags() & Qt::Tool) ? 1 : 0)
+           << QString::number(Form1->windowHandle() && Form1->windowHandle()->transientParent() == d->windowHandle());
+    }
+    if (QWidget* m = QApplication::activeModalWidget()) m->close();
+  });
+  a->ChangFile->click();
+  EXPECT_EQ(seen.join('|').toStdString(), "1|1|1|1|1");
+  EXPECT_EQ(Form1->parentWidget(), owner);
+  EXPECT_FALSE(Form1->isVisible());
+  EXPECT_EQ(Form1->windowTitle(), QStringLiteral("Комментарий к осциллограмме"));
 }
 
 TEST_F(AxisDialog, AnUnreadableFileIsNotShownAsOpened) {
