@@ -7,12 +7,11 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTabWidget>
 #include <QToolButton>
@@ -21,6 +20,7 @@
 #include <cstdlib>
 
 #include "viewer/app/graph_mode.h"
+#include "viewer/app/grid_cells.h"
 #include "viewer/app/inf_osc.h"
 #include "viewer/app/label_fit.h"
 #include "viewer/app/vistrel_start.h"
@@ -55,89 +55,15 @@ QLabel* ReadOut(QWidget* parent, const char* name) {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-// Rows of the pick lists tall enough for the whole check box: the font's
-// own height leaves it clipped by the row below.
-class CheckRowDelegate : public QStyledItemDelegate {
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    QSize s = QStyledItemDelegate::sizeHint(option, index);
-    const QWidget* view = option.widget;
-    const QStyle* style = view ? view->style() : QApplication::style();
-    s.setHeight(std::max(s.height(), style->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, view) + 4));
-    return s;
-  }
-};
-
 // The grid of shown phenomena as designed: its width and the widths of
 // the row numbers and the name column; the file column takes what they
 // leave.
 constexpr int kGridWidth = 193;
+constexpr int kDesignWidth = 660;
+constexpr int kLeastColumn = 40;  // a column shrunk for want of room keeps this much
 constexpr int kRowNumberWidth = 25;
 constexpr int kDefaultColWidth = 64;
 constexpr int kFileColWidth = kGridWidth - kRowNumberWidth - 6 - kDefaultColWidth;
-
-// The user sizes a column of the grid by dragging its right grid line, as
-// the grid has no header row to drag it in.
-class GridLineSizer : public QObject {
- public:
-  explicit GridLineSizer(QTableView* grid) : QObject(grid), grid_(grid), viewport_(grid->viewport()) {
-    grid->viewport()->setMouseTracking(true);
-    viewport_->installEventFilter(this);
-  }
-
-  // The viewport still sends events while the grid is being destroyed: the
-  // grid is asked nothing before the event is known to be the user's.
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (o != viewport_) return false;
-    switch (e->type()) {
-      case QEvent::MouseButtonPress: {
-        auto* m = static_cast<QMouseEvent*>(e);
-        const int c = LineAt(m->position().toPoint().x());
-        if (m->button() != Qt::LeftButton || c < 0) return false;
-        column_ = c;
-        startX_ = m->position().toPoint().x();
-        startWidth_ = grid_->columnWidth(c);
-        return true;
-      }
-      case QEvent::MouseMove: {
-        const int x = static_cast<QMouseEvent*>(e)->position().toPoint().x();
-        if (column_ >= 0) {
-          grid_->setColumnWidth(column_, std::max(kMinWidth, startWidth_ + x - startX_));
-          return true;
-        }
-        if (LineAt(x) >= 0)
-          grid_->viewport()->setCursor(Qt::SplitHCursor);
-        else
-          grid_->viewport()->unsetCursor();
-        return false;
-      }
-      case QEvent::MouseButtonRelease:
-        if (column_ < 0) return false;
-        column_ = -1;
-        return true;
-      default:
-        return false;
-    }
-  }
-
-  static constexpr int kMinWidth = 4;
-
- private:
-  // The column whose right grid line is within two pixels of x; -1 if none.
-  int LineAt(int x) const {
-    for (int c = 0; c < grid_->model()->columnCount(); ++c) {
-      const int right = grid_->columnViewportPosition(c) + grid_->columnWidth(c) - 1;
-      if (std::abs(x - right) <= 2) return c;
-    }
-    return -1;
-  }
-
-  QTableView* grid_;
-  QObject* viewport_;
-  int column_ = -1;  // being sized
-  int startX_ = 0, startWidth_ = 0;
-};
 
 // The frame metrics the comment window is placed by.
 constexpr int kDlgFrame = 3;
@@ -194,7 +120,7 @@ TFormAxis::TFormAxis(TFormGraph* graph) : QDialog(graph), graph_(graph) {
   StatusBar1->setSizeGripEnabled(false);
   StatusPanels[0] = new QLabel(QStringLiteral("Полный путь к файлу :"), StatusBar1);
   StatusPanels[0]->setMinimumWidth(120);
-  StatusPanels[1] = new QLabel(StatusBar1);
+  StatusPanels[1] = new vistrel::MiddleElidedLabel(StatusBar1);
   StatusPanels[1]->setMinimumWidth(50);
   StatusPanels[1]->setTextInteractionFlags(Qt::TextSelectableByMouse);
   StatusBar1->addWidget(StatusPanels[0]);
@@ -202,7 +128,8 @@ TFormAxis::TFormAxis(TFormGraph* graph) : QDialog(graph), graph_(graph) {
   outer->addWidget(StatusBar1);
 
   FormCreate();
-  resize(660, 440);
+  resize(kDesignWidth, 440);
+  fittedWidth_ = kDesignWidth;
 }
 
 TFormAxis::~TFormAxis() = default;
@@ -231,21 +158,25 @@ void TFormAxis::BuildLeftHalf(QWidget* host) {
   ListLeftAxis->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ListLeftAxis->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   ListLeftAxis->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  ListLeftAxis->setFixedSize(kGridWidth, kv::kSlotCount * 20 + 2 * ListLeftAxis->frameWidth());
+  // The grid fills its page; the dialog widens for texts the page cannot hold.
+  ListLeftAxis->setFixedHeight(kv::kSlotCount * 20 + 2 * ListLeftAxis->frameWidth());
+  ListLeftAxis->setMinimumWidth(kGridWidth);
+  ListLeftAxis->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  vistrel::OneLineCells(*ListLeftAxis);
+  ListLeftAxis->installEventFilter(this);
   // The grid takes the dialog's colour.
   QPalette pal = ListLeftAxis->palette();
   pal.setColor(QPalette::Base, palette().color(QPalette::Window));
   ListLeftAxis->setPalette(pal);
-  ListLeftAxis->horizontalHeader()->setMinimumSectionSize(GridLineSizer::kMinWidth);
-  new GridLineSizer(ListLeftAxis);
-  // Without scroll bars the grid grows with its columns, so that every
-  // column stays in view.
-  connect(ListLeftAxis->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
-    int columns = 0;
-    for (int c = 0; c < ListLeftAxis->columnCount(); ++c) columns += ListLeftAxis->columnWidth(c);
-    ListLeftAxis->setFixedWidth(std::max(kGridWidth, columns + 2 * ListLeftAxis->frameWidth()));
-  });
-  page->addWidget(ListLeftAxis, 0, Qt::AlignLeft);
+  ListLeftAxis->horizontalHeader()->setMinimumSectionSize(vistrel::GridLineSizer::kMinWidth);
+  // A column the user widens keeps its width; the dialog widens to hold it.
+  auto* sizer = new vistrel::GridLineSizer(ListLeftAxis);
+  sizer->OnSized = [this](int column, int width) {
+    colWant_[static_cast<std::size_t>(column)] = width;
+    FitWidth();
+    LayColumns();
+  };
+  page->addWidget(ListLeftAxis, 0, Qt::AlignTop);
   PageControl1->addTab(TabSheet1, QStringLiteral("Отображаемые на графике явления"));
   PageControl1->setUsesScrollButtons(false);  // the page's caption whole
   lay->addWidget(PageControl1);
@@ -295,7 +226,7 @@ void TFormAxis::BuildRightHalf(QWidget* host) {
   StaticText1 = new QLabel(QStringLiteral("Файл осциллограммы:") + QString(39, QLatin1Char(' ')), host);
   StaticText1->setObjectName(QStringLiteral("StaticText1"));
   Caption(StaticText1);
-  FileNameLabel = new QLabel(host);
+  FileNameLabel = new vistrel::MiddleElidedLabel(host);
   FileNameLabel->setObjectName(QStringLiteral("FileNameLabel"));
   FileNameLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   Caption(FileNameLabel);
@@ -338,7 +269,7 @@ void TFormAxis::BuildRightHalf(QWidget* host) {
   PageControl2->addTab(ListOfSum, QStringLiteral("Сечения"));
   lay->addWidget(PageControl2, 1);
   for (QListWidget* l : {FactorList, ListOfSum}) {
-    l->setItemDelegate(new CheckRowDelegate(l));
+    l->setItemDelegate(new vistrel::CheckRowDelegate(l));
     connect(l, &QListWidget::itemChanged, this, [this, l](QListWidgetItem* it) {
       if (!syncing_) FactorListClickCheck(l, l->row(it));
     });
@@ -346,9 +277,8 @@ void TFormAxis::BuildRightHalf(QWidget* host) {
 }
 
 void TFormAxis::FormCreate() {
-  ListLeftAxis->setColumnWidth(0, kRowNumberWidth);
-  ListLeftAxis->setColumnWidth(1, kDefaultColWidth);
-  ListLeftAxis->setColumnWidth(2, kFileColWidth);
+  colWant_ = {kRowNumberWidth, kDefaultColWidth, kFileColWidth};
+  for (int c = 0; c < 3; ++c) ListLeftAxis->setColumnWidth(c, colWant_[static_cast<std::size_t>(c)]);
   for (int r = 0; r < kv::kSlotCount; ++r) {
     auto* number = new QTableWidgetItem(QString::number(r + 1));
     number->setFlags(Qt::ItemIsEnabled);
@@ -368,7 +298,9 @@ void TFormAxis::ChangFileClick() {
   d.OnSelectionChange = [this] { OpenDialog1SelectionChange(); };
   d.OnTypeChange = [this] { OpenDialog1TypeChange(); };
   d.OnClose = [this] { OpenDialog1Close(); };
-  if (!d.Execute(this)) return;
+  const bool chosen = d.Execute(this);
+  ReturnComment();  // the open dialog is gone, whatever ended it
+  if (!chosen) return;
   const QString path = d.FileName;
   const bool ok = choice_->OpenFile(path.toStdString(), d.FilterIndex);
   StatusPanels[1]->setText(ok ? path : QString());
@@ -382,7 +314,24 @@ void TFormAxis::PlaceComment() {
   Form1->move(r.left() - kDlgFrame, r.bottom() + 1 + kDlgFrame);
 }
 
+void TFormAxis::LendComment() {
+  QWidget* dialog = OpenDialog1->Window();
+  if (!Form1 || !dialog || Form1->parentWidget() == dialog) return;
+  if (!commentOwner_) commentOwner_ = Form1->parentWidget();
+  const bool shown = Form1->isVisible();
+  Form1->setParent(dialog, Form1->windowFlags());
+  if (shown) Form1->show();
+}
+
+void TFormAxis::ReturnComment() {
+  if (!Form1 || !commentOwner_) return;
+  Form1->hide();
+  Form1->setParent(commentOwner_, Form1->windowFlags());
+  commentOwner_ = nullptr;
+}
+
 void TFormAxis::OpenDialog1Show() {
+  LendComment();
   if (!Form1 || OpenDialog1->FilterIndex == kv::kKindResults) return;
   PlaceComment();
   Form1->SetOuterWidth(kCommentWidth);
@@ -409,6 +358,7 @@ void TFormAxis::OpenDialog1TypeChange() {
 
 void TFormAxis::OpenDialog1Close() {
   if (Form1) Form1->hide();
+  ReturnComment();
 }
 
 void TFormAxis::ShowFile() {
@@ -421,6 +371,7 @@ void TFormAxis::ShowFile() {
   AddFactor->setEnabled(choice_->AddEnabled());
   AddAllFactor->setEnabled(choice_->AddEnabled());
   ShowLists();
+  FitWidth();
 }
 
 void TFormAxis::ShowLists() {
@@ -508,15 +459,83 @@ void TFormAxis::ShowRows() {
     ListLeftAxis->item(r, 1)->setText(Q(rows[static_cast<std::size_t>(r)].Name));
     ListLeftAxis->item(r, 2)->setText(Q(rows[static_cast<std::size_t>(r)].File));
   }
-  // A column widens to its longest text (it never narrows here: the user
-  // may have widened it).
-  for (int c = 0; c < ListLeftAxis->columnCount(); ++c) {
-    int need = 0;
-    for (int r = 0; r < ListLeftAxis->rowCount(); ++r)
-      need = std::max(need, vistrel::CellWidthFor(*ListLeftAxis, ListLeftAxis->item(r, c)->text()));
-    if (need > ListLeftAxis->columnWidth(c)) ListLeftAxis->setColumnWidth(c, need);
-  }
+  FitWidth();
+  LayColumns();
   ListLeftAxisDrawCell();
+}
+
+void TFormAxis::LayColumns() {
+  std::vector<int> want(3);
+  for (int c = 0; c < 3; ++c)
+    want[static_cast<std::size_t>(c)] = std::max(colWant_[static_cast<std::size_t>(c)], vistrel::ColumnNeed(*ListLeftAxis, c));
+  // No scroll bars: the viewport is the grid inside its frame, also before
+  // the layout has given it its size.
+  const int room = ListLeftAxis->width() - 2 * ListLeftAxis->frameWidth();
+  const std::vector<int> widths = vistrel::ShareWidths(want, room, kLeastColumn);
+  for (int c = 0; c < 3; ++c) ListLeftAxis->setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
+  vistrel::MarkCutCells(*ListLeftAxis);
+}
+
+int TFormAxis::MinimumWidth() {
+  // Every level of the nested layouts takes the new minimums before the
+  // dialog's own is read.
+  for (int i = 0; i < 8; ++i) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  layout()->invalidate();
+  layout()->activate();
+  return minimumSizeHint().width();
+}
+
+void TFormAxis::FitWidth() {
+  // Taken before new minimums make the window system grow the dialog.
+  const int before = width();
+  int columns = 2 * ListLeftAxis->frameWidth();
+  for (int c = 0; c < 3; ++c)
+    columns += std::max(colWant_[static_cast<std::size_t>(c)], vistrel::ColumnNeed(*ListLeftAxis, c));
+  const int gridWant = std::max(kGridWidth, columns);
+  const int nameWant = FileNameLabel->sizeHint().width();
+
+  const QScreen* scr = screen();
+  const QRect avail = scr ? scr->availableGeometry() : QRect(0, 0, 1 << 20, 1 << 20);
+  const int frame = isVisible() ? frameGeometry().width() - geometry().width() : 0;
+  const int widest = avail.width() - frame;
+
+  ListLeftAxis->setMinimumWidth(gridWant);
+  FileNameLabel->setMinimumWidth(nameWant);
+  int need = MinimumWidth();
+  if (need > widest) {
+    // Not all of it fits: each text takes what room there is, the grid's
+    // names first, and the rest is elided.
+    ListLeftAxis->setMinimumWidth(kGridWidth);
+    FileNameLabel->setMinimumWidth(0);
+    const auto widen = [&](QWidget* w, int least, int want) {
+      while (least < want) {
+        const int mid = (least + want + 1) / 2;
+        w->setMinimumWidth(mid);
+        if (MinimumWidth() <= widest)
+          least = mid;
+        else
+          want = mid - 1;
+      }
+      w->setMinimumWidth(least);
+    };
+    widen(ListLeftAxis, kGridWidth, gridWant);
+    widen(FileNameLabel, 0, nameWant);
+    need = MinimumWidth();
+  }
+  const int target = std::min(widest, std::max(kDesignWidth, need));
+  // A width the user chose stays unless the texts need more.
+  const int chosen = before == fittedWidth_ ? target : std::max(before, target);
+  if (chosen == target) fittedWidth_ = chosen;
+  if (chosen != width()) {
+    resize(chosen, height());
+    if (isVisible() && frameGeometry().right() > avail.right())
+      move(std::max(avail.left(), avail.right() + 1 - frameGeometry().width()), y());
+  }
+}
+
+bool TFormAxis::eventFilter(QObject* o, QEvent* e) {
+  if (o == ListLeftAxis && e->type() == QEvent::Resize) LayColumns();
+  return QDialog::eventFilter(o, e);
 }
 
 void TFormAxis::ListLeftAxisDrawCell() {

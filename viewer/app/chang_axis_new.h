@@ -85,18 +85,38 @@ class TFormAxis : public QDialog {
   void BindOpenDialog();
   kv::PickList ActiveList() const;
   void PlaceComment();
+  // The comment window belongs to the open dialog while that is up, so that
+  // the window system keeps it above both dialogs; then back to its owner.
+  void LendComment();
+  void ReturnComment();
   // Controls from the engine's state.
   void ShowFile();
   void ShowLists();
   void ShowRows();
   void ShowReleased();  // the item a deletion released becomes the selected one
   void ApplyAxes(const kv::ChartAxesSettings& a);
+  // The shown-phenomena grid's columns over the grid's width: each as wide
+  // as the user made it or its texts need, the file column taking the rest.
+  void LayColumns();
+  // The dialog as wide as its file's name and its grid's texts need, within
+  // the screen's available width; back to the width it had when they need
+  // less again. The full path in the status bar does not widen it.
+  void FitWidth();
+  int MinimumWidth();
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
 
   TFormGraph* graph_;
   std::array<std::unique_ptr<vistrel::ChartSlotSeries>, kv::kSlotCount> slots_;
   std::unique_ptr<kv::PhenomenaChoice> choice_;
   kv::OscReader preview_;  // browsing reads comments with its own reader
   bool syncing_ = false;   // lists being filled from the engine
+  std::array<int, 3> colWant_{};  // column widths as designed or dragged by the user
+  int fittedWidth_ = 0;           // the width FitWidth last gave the dialog
+  QWidget* commentOwner_ = nullptr;  // the comment window's owner while it is lent
 };
 
 extern TFormAxis* FormAxis;

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
@@ -16,6 +17,7 @@
 #include "viewer/app/draw_series_marks.h"
 #include "viewer/app/font_choice.h"
 #include "viewer/app/graph_mode.h"
+#include "viewer/app/grid_cells.h"
 #include "viewer/app/tool_form.h"
 
 namespace vistrel {
@@ -121,6 +123,7 @@ TFormBrush::TFormBrush(TFormGraph& owner) : QDialog(&owner), graph_(owner) {
   const int widths[4] = {30, 94, 91, 97};
   for (int c = 0; c < 4; ++c) StringGrid1->setColumnWidth(c, widths[c]);
   StringGrid1->setShowGrid(false);  // lines on the fixed cells only
+  vistrel::OneLineCells(*StringGrid1);
   StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
   StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
   StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -158,6 +161,36 @@ TFormBrush::TFormBrush(TFormGraph& owner) : QDialog(&owner), graph_(owner) {
   connect(Button3, &QPushButton::clicked, this, &QDialog::reject);
 
   FormCreate();
+  FitColumns();
+}
+
+void TFormBrush::FitColumns() {
+  std::vector<int> want(4), design(4);
+  int designTotal = 0, wantTotal = 0;
+  for (int c = 0; c < 4; ++c) {
+    design[static_cast<std::size_t>(c)] = StringGrid1->columnWidth(c);
+    want[static_cast<std::size_t>(c)] = std::max(design[static_cast<std::size_t>(c)], vistrel::ColumnNeed(*StringGrid1, c));
+    designTotal += design[static_cast<std::size_t>(c)];
+    wantTotal += want[static_cast<std::size_t>(c)];
+  }
+  int extra = wantTotal - designTotal;
+  if (const QScreen* scr = screen()) {
+    const int frame = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    extra = std::clamp(extra, 0, std::max(0, scr->availableGeometry().width() - frame - width()));
+  }
+  const std::vector<int> widths = vistrel::ShareWidths(want, designTotal + extra, 40);
+  for (int c = 0; c < 4; ++c) StringGrid1->setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
+  vistrel::MarkCutCells(*StringGrid1);
+  if (extra <= 0) return;
+  for (QWidget* wgt : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (wgt != StringGrid1 && wgt != Label3) wgt->move(wgt->x() + extra, wgt->y());
+  StringGrid1->resize(StringGrid1->width() + extra, StringGrid1->height());
+  setFixedSize(width() + extra, height());
+  if (const QScreen* scr = screen()) {
+    QRect r(QPoint(0, 0), size());
+    r.moveCenter(scr->availableGeometry().center());
+    move(r.topLeft());
+  }
 }
 
 void TFormBrush::FormCreate() {

@@ -80,6 +80,9 @@ class TFormBrush : public QDialog {
 
  private:
   void FormCreate();
+  // The phenomenon and file columns as wide as their texts, the dialog
+  // widened by as much within the screen, its right-hand controls moved along.
+  void FitColumns();
   bool RowValid() const { return Row() >= 1 && Row() <= n_; }
   void ShowRowPen(int r);
   void RepaintGrid();

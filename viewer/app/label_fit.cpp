@@ -2,10 +2,12 @@
 
 #include <QEvent>
 #include <QFontMetrics>
-#include <QAbstractItemView>
 #include <QLabel>
+#include <QPainter>
 #include <QStyle>
 #include <algorithm>
+
+#include "viewer/app/grid_cells.h"
 
 namespace vistrel {
 
@@ -52,9 +54,39 @@ class LabelFit : public QObject {
 
 void KeepLabelWhole(QLabel* label, QPoint at) { new LabelFit(label, at); }
 
-int CellWidthFor(const QAbstractItemView& view, const QString& text) {
-  const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
-  return QFontMetrics(view.font()).horizontalAdvance(text) + 2 * margin + 1;
+QSize MiddleElidedLabel::sizeHint() const {
+  const QMargins m = contentsMargins();
+  // A pixel over the laid-out width: the text must not touch the edge it is cut at.
+  return {TextWidth(font(), text()) + 1 + m.left() + m.right() + 2 * margin(),
+          fontMetrics().height() + m.top() + m.bottom() + 2 * margin()};
+}
+
+QSize MiddleElidedLabel::minimumSizeHint() const { return {0, sizeHint().height()}; }
+
+bool MiddleElidedLabel::Cut() const {
+  return TextWidth(font(), text()) + 1 > contentsRect().width() - 2 * margin();
+}
+
+void MiddleElidedLabel::UpdateTip() {
+  const QString tip = Cut() ? text() : QString();
+  if (toolTip() != tip) setToolTip(tip);
+}
+
+void MiddleElidedLabel::resizeEvent(QResizeEvent* e) {
+  QLabel::resizeEvent(e);
+  UpdateTip();
+}
+
+void MiddleElidedLabel::paintEvent(QPaintEvent* e) {
+  UpdateTip();  // the text may have changed since the last resize
+  if (!Cut()) {
+    QLabel::paintEvent(e);
+    return;
+  }
+  const QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+  QPainter p(this);
+  const QString shown = fontMetrics().elidedText(text(), Qt::ElideMiddle, room.width());
+  style()->drawItemText(&p, room, static_cast<int>(alignment()), palette(), isEnabled(), shown, foregroundRole());
 }
 
 }  // namespace vistrel

@@ -106,6 +106,8 @@ bool QtOpenDialog::Execute(QWidget* owner) {
   return true;
 }
 
+QWidget* QtOpenDialog::Window() const { return dialog_; }
+
 QRect QtOpenDialog::WindowRect() const { return dialog_ ? dialog_->frameGeometry() : QRect(); }
 
 void QtOpenDialog::SetFileName(const QString& name) {

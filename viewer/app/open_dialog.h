@@ -32,6 +32,8 @@ class TOpenDialog {
   virtual QRect WindowRect() const = 0;
   // Puts `name` into the dialog's file name box.
   virtual void SetFileName(const QString& name) = 0;
+  // The dialog's own window while it is up; none for a chooser without one.
+  virtual QWidget* Window() const { return nullptr; }
 };
 
 class QtOpenDialog final : public TOpenDialog {
@@ -39,6 +41,7 @@ class QtOpenDialog final : public TOpenDialog {
   bool Execute(QWidget* owner) override;
   QRect WindowRect() const override;
   void SetFileName(const QString& name) override;
+  QWidget* Window() const override;
 
  private:
   QFileDialog* dialog_ = nullptr;  // while Execute runs

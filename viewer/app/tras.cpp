@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "viewer/app/label_fit.h"
+#include "viewer/app/grid_cells.h"
 
 TTrasWin* TrasWin = nullptr;
 
@@ -24,7 +24,7 @@ TTrasGrid::TTrasGrid(QWidget* parent) : QTableWidget(kRowCount - 1, kColCount, p
   setShowGrid(true);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setWordWrap(false);
+  vistrel::OneLineCells(*this);
   for (int c = 0; c < kColCount; ++c) {
     setColumnWidth(c, kDefaultColWidth);
     setHorizontalHeaderItem(c, new QTableWidgetItem());
@@ -98,6 +98,7 @@ void TTrasWin::FitTitleColumn() {
   const int wanted = frames + g.columnWidth(0) + values;
   if (wanted > width()) resize(std::min(wanted, maximumWidth()), height());
   FormResize();
+  vistrel::MarkCutCells(g);
 }
 
 void TTrasWin::TrasStringMouseUp() { FormResize(); }

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <filesystem>
 
 #include "model/core/dat_mod1.h"
@@ -25,6 +26,7 @@
 #include "viewer/app/graph_mode.h"
 #include "viewer/app/inf_osc.h"
 #include "viewer/app/vistrel_start.h"
+#include "forms_fixture.h"
 #include "viewer/core/osc_test_files.h"
 
 namespace {
@@ -71,14 +73,14 @@ std::string KelvotinOscillogram(const kvtest::TempDir& dir) {
   return dir.file("async.31");
 }
 
-// A ".31" of `types.size()` channels named "К1".. with these type codes and
-// the comment `comment`.
+// A ".31" of `types.size()` channels named "К1".. (or `names`) with these
+// type codes and the comment `comment`.
 std::string HandOsc(const kvtest::TempDir& dir, const std::string& name, const std::vector<std::uint8_t>& types,
-                    const std::string& comment = "") {
+                    const std::string& comment = "", const std::vector<std::string>& names = {}) {
   kv::osc31::TOscParameterBlock p = kvtest::MakeParameterBlock(static_cast<unsigned>(types.size()));
   for (std::size_t j = 0; j < types.size(); ++j) {
     p.channels[j].typeCode = types[j];
-    kv::osc31::SetOemText(p.channels[j].name, "К" + std::to_string(j + 1), 16);
+    kv::osc31::SetOemText(p.channels[j].name, j < names.size() ? names[j] : "К" + std::to_string(j + 1), 16);
   }
   std::string bytes = kvtest::BuildOsc(4, static_cast<unsigned>(types.size()), p);
   kv::osc31::TOscHeader h;
@@ -140,12 +142,13 @@ TEST_F(AxisDialog, TheToolbarButtonShowsTheDialogModeless) {
     EXPECT_NE(a->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
   EXPECT_EQ(Cell(9, 0), "10");
 
-  // The grid as designed, in the dialog's colour; the user sizes a column
+  // The grid fills its page, in the dialog's colour, the file column taking
+  // what the designed row numbers and names leave; the user sizes a column
   // by dragging its grid line, and the grid grows to keep it in view.
   QTableWidget* grid = a->ListLeftAxis;
-  EXPECT_EQ(grid->width(), 193);
+  EXPECT_EQ(grid->width(), a->TabSheet1->width() - 4);
   EXPECT_EQ(std::vector<int>({grid->columnWidth(0), grid->columnWidth(1), grid->columnWidth(2)}),
-            std::vector<int>({25, 64, 98}));
+            std::vector<int>({25, 64, grid->viewport()->width() - 89}));
   const QRect empty = grid->visualRect(grid->model()->index(9, 2));
   EXPECT_EQ(grid->viewport()->grab().toImage().pixelColor(empty.center()).name().toStdString(),
             a->palette().color(QPalette::Window).name().toStdString());
@@ -185,16 +188,10 @@ TEST_F(AxisDialog, KelvotinsOscillogramOpensAndItsPhenomenaAreDrawnOneScalePerTy
   EXPECT_EQ(g.TypeGroups[1].Slots, (std::vector<std::uint8_t>{1, 3}));
   EXPECT_EQ(Cell(3, 1), QStringLiteral("U в точке Xэк"));
   EXPECT_EQ(Cell(3, 2), QStringLiteral("Файл: async.31"));
-  // Every text of the grid whole in its column, every column in view, and
-  // rows of the pick lists that hold their check boxes.
+  // Every column in view, and rows of the pick lists that hold their check boxes.
   const QTableWidget* grid = a->ListLeftAxis;
-  const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 1;
   int columns = 0;
-  for (int c = 0; c < 3; ++c) {
-    columns += grid->columnWidth(c);
-    for (int r = 0; r < 4; ++r)
-      EXPECT_LE(grid->fontMetrics().horizontalAdvance(Cell(r, c)) + margins, grid->columnWidth(c)) << r << c;
-  }
+  for (int c = 0; c < 3; ++c) columns += grid->columnWidth(c);
   EXPECT_LE(columns, grid->viewport()->width());
   for (QListWidget* l : {a->FactorList, a->ListOfSum})
     EXPECT_GE(l->visualItemRect(l->item(0)).height(), l->style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, l) + 2);
@@ -216,6 +213,65 @@ TEST_F(AxisDialog, KelvotinsOscillogramOpensAndItsPhenomenaAreDrawnOneScalePerTy
   a->AddFactor->click();
   EXPECT_EQ(g.FShownRows, 5);
   EXPECT_EQ(g.SeriesRecs[4].Index, 16 + 4);
+}
+
+// Names whose laid-out widths lie a fraction of a pixel over their integer
+// advance, and a long file row: each reads in the grid as drawn alone.
+TEST_F(AxisDialog, EveryNameAndFileReadsWholeInTheGrid) {
+  const std::vector<std::string> names{"Напряжение Uф", "Режим алгоритма", "Акт. мощность Р1", "Реакт. мощн. Q1",
+                                       "Режим"};
+  const std::string file = "Опыт асинхронного хода.31";
+  Open(HandOsc(dir, file, {3, 7, 1, 5, 7}, "", names));
+  a->AddAllFactor->click();
+  ASSERT_EQ(FormGraph->Graph.FShownRows, 5);
+  QApplication::processEvents();
+  for (int r = 0; r < 5; ++r) {
+    const QString name = QString::fromStdString(names[static_cast<std::size_t>(r)]);
+    EXPECT_TRUE(vistrel_test::CellReadsWhole(*a->ListLeftAxis, r, 1, name)) << name.toStdString();
+    EXPECT_TRUE(vistrel_test::CellReadsWhole(*a->ListLeftAxis, r, 2, QString::fromStdString("Файл: " + file))) << r;
+    EXPECT_TRUE(a->ListLeftAxis->item(r, 1)->toolTip().isEmpty()) << r;
+  }
+  EXPECT_LE(a->ListLeftAxis->geometry().right(), a->TabSheet1->width() - 1);
+}
+
+// A long file name widens the dialog only as far as the screen allows, the
+// texts it still cannot hold elided with the whole text in their tooltips,
+// and the grid fills its page all along; short names bring the width back.
+TEST_F(AxisDialog, TheDialogFitsItsTextsWithinTheScreenAndReturnsToItsWidth) {
+  const std::string shortFile = HandOsc(dir, "short.31", {3});
+  Open(shortFile);
+  const int design = a->width();
+  EXPECT_LT(design, 720);
+  const std::string longName = std::string(57, 'x') + ".31";  // 60 characters
+  Open(HandOsc(dir, longName, {3}));
+  Tick(a->FactorList, {0});
+  a->AddFactor->click();
+  QApplication::processEvents();
+  const QRect avail = a->screen()->availableGeometry();
+  const QString fileRow = QString::fromStdString("Файл: " + longName);
+  EXPECT_GT(a->width(), design);
+  EXPECT_LE(a->frameGeometry().width(), avail.width());
+  EXPECT_EQ(a->ListLeftAxis->width(), a->TabSheet1->width() - 4);
+  int columns = 0;
+  for (int c = 0; c < 3; ++c) columns += a->ListLeftAxis->columnWidth(c);
+  EXPECT_EQ(columns, a->ListLeftAxis->viewport()->width());
+  const bool fileWhole = vistrel_test::CellReadsWhole(*a->ListLeftAxis, 0, 2, fileRow);
+  EXPECT_EQ(a->ListLeftAxis->item(0, 2)->toolTip(), fileWhole ? QString() : fileRow);
+  EXPECT_TRUE(vistrel_test::CellReadsWhole(*a->ListLeftAxis, 0, 1, QStringLiteral("К1")));
+  EXPECT_EQ(a->FileNameLabel->text(), QString::fromStdString(longName));
+  if (a->FileNameLabel->width() < a->FileNameLabel->sizeHint().width())
+    EXPECT_EQ(a->FileNameLabel->toolTip(), QString::fromStdString(longName));
+
+  Open(shortFile);
+  a->DeleteAll->click();
+  Tick(a->FactorList, {0});
+  a->AddFactor->click();
+  QApplication::processEvents();
+  EXPECT_EQ(a->width(), design);
+  EXPECT_EQ(a->ListLeftAxis->width(), a->TabSheet1->width() - 4);
+  EXPECT_TRUE(vistrel_test::CellReadsWhole(*a->ListLeftAxis, 0, 2, QStringLiteral("Файл: short.31")));
+  EXPECT_TRUE(a->ListLeftAxis->item(0, 2)->toolTip().isEmpty());
+  EXPECT_TRUE(a->FileNameLabel->toolTip().isEmpty());
 }
 
 TEST_F(AxisDialog, AResultFileIsListedFromItsColumnTexts) {
@@ -368,6 +424,30 @@ TEST_F(AxisDialog, TheRealOpenDialogsNameBox) {
   EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
   EXPECT_EQ(a->FileNameLabel->text(), "first.31");
   EXPECT_EQ(a->FactorList->count(), 1);
+}
+
+// While Qt's open dialog is up the comment window is a tool window of it,
+// so that the window system keeps it above the open dialog and the
+// phenomena dialog under it; afterwards it is the chart window's again.
+TEST_F(AxisDialog, TheCommentWindowStandsAboveBothDialogs) {
+  a->OpenDialog1 = std::make_unique<QtOpenDialog>();
+  QWidget* owner = Form1->parentWidget();
+  QStringList seen;
+  QTimer::singleShot(0, a, [&] {
+    QApplication::processEvents();
+    auto* d = a->findChild<QFileDialog*>();
+    if (d) {
+      seen << QString::number(Form1->isVisible()) << QString::number(Form1->parentWidget() == d)
+           << QString::number(Form1->isWindow()) << QString::number(bool(Form1->windowFlags() & Qt::Tool) ? 1 : 0)
+           << QString::number(Form1->windowHandle() && Form1->windowHandle()->transientParent() == d->windowHandle());
+    }
+    if (QWidget* m = QApplication::activeModalWidget()) m->close();
+  });
+  a->ChangFile->click();
+  EXPECT_EQ(seen.join('|').toStdString(), "1|1|1|1|1");
+  EXPECT_EQ(Form1->parentWidget(), owner);
+  EXPECT_FALSE(Form1->isVisible());
+  EXPECT_EQ(Form1->windowTitle(), QStringLiteral("Комментарий к осциллограмме"));
 }
 
 TEST_F(AxisDialog, AnUnreadableFileIsNotShownAsOpened) {

@@ -294,6 +294,26 @@ TEST_F(LineStyles, OpensWithTheShownPhenomenaAndRowOnesPen) {
   EXPECT_EQ(opened, 1);
 }
 
+// The phenomenon column reads each name whole, as drawn alone; the dialog
+// widens by what the column needs and keeps its controls beside the grid.
+TEST_F(LineStyles, PhenomenonNamesReadWhole) {
+  const char* names[] = {"Напряжение Uф", "Акт. мощность Р1", "Реакт. мощн. Q1", "Режим алгоритма"};
+  for (int k = 0; k < 4; ++k) Show(k, 10, names[k]);
+  Open([&](TFormBrush& d) {
+    d.show();
+    QApplication::processEvents();
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_TRUE(vistrel_test::CellReadsWhole(*d.StringGrid1, k, 2, QString::fromUtf8(names[k]))) << names[k];
+      EXPECT_TRUE(vistrel_test::CellReadsWhole(*d.StringGrid1, k, 3, QStringLiteral("Файл: run%1.31").arg(k))) << k;
+    }
+    int columns = 0;
+    for (int c = 0; c < 4; ++c) columns += d.StringGrid1->columnWidth(c);
+    EXPECT_LE(columns, d.StringGrid1->viewport()->width());
+    EXPECT_GT(d.RadioGroup1->x(), d.StringGrid1->geometry().right());
+    EXPECT_LE(d.Button3->geometry().right(), d.width() - 1);
+  });
+}
+
 TEST_F(LineStyles, CancelLeavesTheChartAsItWas) {
   Show(0, 10);
   Show(9, 10);

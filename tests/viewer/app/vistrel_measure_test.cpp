@@ -593,15 +593,18 @@ TEST_F(Measure, AStepRepaintsTheLineStripsAndTheChangedCells) {
 }
 
 TEST_F(Measure, ReadOutTitlesStandWholeAndColumnOneFillsTheWindow) {
-  const QString name = QStringLiteral("Акт. мощность Р1");  // 16 characters, as long as a file's names get
+  // 16 characters, as long as a file's names get, and a name of async.31;
+  // their laid-out widths lie a fraction of a pixel over their advances.
+  const QString names[] = {QStringLiteral("Акт. мощность Р1"), QStringLiteral("Режим алгоритма")};
   ShowSine(0);
-  w->Series[0]->SetTitle(name);
+  ShowSine(1);
+  w->Series[0]->SetTitle(names[0]);
+  w->Series[1]->SetTitle(names[1]);
   TTrasGrid& g = *TrasWin->TrasString;
   const int values = g.columnWidth(1);
   StartTrace();
-  // The style's text margin on either side of a cell.
-  const int margin = g.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &g) + 1;
-  EXPECT_GE(g.columnWidth(0), QFontMetrics(g.font()).horizontalAdvance(name) + 2 * margin);
+  for (int row = 0; row < 2; ++row)
+    EXPECT_TRUE(vistrel_test::CellReadsWhole(g, row, 0, names[row])) << names[row].toStdString();
   EXPECT_EQ(g.columnWidth(1), values);  // the window grew instead
   EXPECT_LE(TrasWin->width(), 300);
   const int inner = TrasWin->width() - 2 * g.frameWidth();

@@ -6,12 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "common/io_error.h"
 #include "viewer/core/type_groups.h"
 
 namespace kvtest {
 
 struct FakeSlot : kv::SlotSeries {
-  void AddXY(double x, double y) override { xy.emplace_back(x, y); }
+  void AddXY(double x, double y) override {
+    if (static_cast<int>(xy.size()) == failAt) {
+      failAt = -1;  // once
+      throw kv::IoError(kv::kReadBeyondEof, "fake");
+    }
+    xy.emplace_back(x, y);
+  }
   void TransformY(double mul, double add, double div) override {
     for (auto& p : xy) p.second = (p.second * mul + add) / div;
   }
@@ -39,6 +46,7 @@ struct FakeSlot : kv::SlotSeries {
   bool active = false;
   std::string title;
   int marks = 0;  // stands for the companion's points
+  int failAt = -1;  // the next fill fails when it comes to this point
 };
 
 // Ten fake slots and the set the engine takes.

@@ -144,6 +144,39 @@ TEST_F(Choice, AResultFileListsItsColumnsWithTheBuiltInCaptions) {
   EXPECT_EQ(choice.Chosen().TimeOsc, "0 сек.");
 }
 
+// A phenomenon whose filling fails half-way leaves no row, record or point,
+// its item can be ticked again, and the items checked with it are added.
+TEST_F(Choice, AddingIsAllOrNothing) {
+  ASSERT_TRUE(choice.OpenFile(Write("run.31", MakeOsc(50, {3, 1, 5})), kv::kKindOscillogram));
+  slots.slot[1].failAt = 20;
+  Check(PickList::Factors, {0, 1, 2});
+  choice.AddChecked(PickList::Factors);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("fake"), std::string::npos) << messages[0];
+  ASSERT_EQ(g.FShownRows, 2);
+  EXPECT_EQ(choice.Rows()[0].Name, "К1");
+  EXPECT_EQ(choice.Rows()[1].Name, "К3");
+  EXPECT_EQ(choice.Rows()[2].Name, "");
+  EXPECT_EQ(g.SeriesRecs[g.FSlotOfRow[1]].Name, "К3");
+  EXPECT_EQ(Slot(1).xy.size(), 50u);  // nothing of the failed fill before its own points
+  EXPECT_EQ(g.TypeGroupCount, 2);     // no group for the type that failed
+  for (int k = 0; k < g.TypeGroupCount; ++k) EXPECT_NE(g.TypeGroups[static_cast<std::size_t>(k)].TypeCode, 1) << k;
+  EXPECT_EQ(State(PickList::Factors, 1), ItemState::Unchecked);
+  EXPECT_TRUE(Enabled(PickList::Factors, 1));
+  EXPECT_EQ(State(PickList::Factors, 2), ItemState::Grayed);
+  int active = 0;
+  for (const kvtest::FakeSlot& s : slots.slot) active += s.active;
+  EXPECT_EQ(active, 2);
+
+  // Ticked again, it is added.
+  messages.clear();
+  Check(PickList::Factors, {1});
+  choice.AddChecked(PickList::Factors);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(g.FShownRows, 3);
+  EXPECT_EQ(g.TypeGroupCount, 3);
+}
+
 // A result file is drawn as it was when it was opened, even when it has
 // been replaced or removed since: the series agree with the read-outs.
 TEST_F(Choice, AResultFileIsDrawnAsItWasOpened) {
