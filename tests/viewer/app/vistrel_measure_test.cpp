@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTest>
 #include <QToolButton>
@@ -150,7 +151,7 @@ TEST_F(Measure, GroupAxesStandApartWithLabelsInTheirUnitsAndTheCursorUnlabelled)
   ASSERT_GT(w->FCursorX, r.left());
   for (int k = 0; k < 3; ++k) {
     SCOPED_TRACE(k);
-    const int x = kv::GroupAxisX(r.left(), r.right() - r.left(), -1, k);
+    const int x = kv::GroupAxisX(r.left(), r.right() - r.left(), -1) - 45 * k;
     EXPECT_GT(Marked(img, x) + 0, 0);
     const double span = std::pow(10.0, k), base = 100.0 * k;
     ASSERT_FALSE(labels[x].empty());
@@ -161,7 +162,7 @@ TEST_F(Measure, GroupAxesStandApartWithLabelsInTheirUnitsAndTheCursorUnlabelled)
     EXPECT_GE(black, r.bottom() - r.top());
   }
   // Nothing further left: no fourth axis.
-  const int x3 = kv::GroupAxisX(r.left(), r.right() - r.left(), -1, 3);
+  const int x3 = kv::GroupAxisX(r.left(), r.right() - r.left(), -1) - 45 * 3;
   EXPECT_TRUE(labels[x3].empty());
   // The trace cursor line carries ticks but no labels.
   ASSERT_FALSE(labels[w->FCursorX].empty());
@@ -235,7 +236,7 @@ TEST_F(Measure, CaptionsAndTimeLabelsReadWhole) {
     for (int k = 0; k < 3; ++k) {
       SCOPED_TRACE(k);
       const QString text = QString::fromUtf8(captions[k]);
-      const int x = kv::GroupAxisX(r.left(), r.right() - r.left(), -1, k);
+      const int x = kv::GroupAxisX(r.left(), r.right() - r.left(), -1) - 45 * k;
       QRect box(0, 0, cfm.horizontalAdvance(text) + 2, cfm.height());
       int at = -1;
       for (int y = 0; y < img.height() && at < 0; ++y) {
@@ -252,6 +253,88 @@ TEST_F(Measure, CaptionsAndTimeLabelsReadWhole) {
         }
       }
     }
+  }
+}
+
+// Kelvotin's async.31 with I, U, P, Q and the angle: five axes, P's labels
+// running to "-1,500". At the design width and on a wide screen every label
+// reads whole with free pixels before it (no neighbouring axis line over
+// its minus sign) and carries its own group's units, every caption stands
+// whole on its axis inside the chart, and output draws the same picture.
+TEST_F(Measure, WideGroupLabelsKeepClearOfTheNextAxis) {
+  kv::SetSystemSeparators(".", ",");
+  const auto restore = qScopeGuard([] { kv::SetSystemSeparators(".", ""); });
+  struct Group {
+    const char* caption;
+    double span;
+  };
+  const Group groups[] = {{"I,кА", 5}, {"U,кВ", 500}, {"P,МВт", 1500}, {"Q,Мвар", 750}, {"Угол,град", 200}};
+  for (int k = 0; k < 5; ++k) {
+    Show(k, 401, static_cast<double>(0.02f), k, groups[k].span, 0, [k](int i) { return std::sin(i * 0.05 + k); });
+    w->Graph.TypeGroups[k].Caption = groups[k].caption;
+  }
+  kv::Chart& c = *w->Chart1;
+  c.SetMarginLeft(30);
+  w->FullSBtnClick();
+  c.LeftAxis().FixAxisRange(-1, 1);
+  struct Label {
+    double value;
+    QString text;
+    int y;
+  };
+  std::map<int, std::vector<Label>> labels;  // axis pixel -> labels
+  std::map<int, int> labelsAt;              // axis pixel -> labels' pixel
+  auto hook = c.OnGetAxisLabel;
+  c.OnGetAxisLabel = [&](kv::ChartAxis& a, kv::ChartSeries* s, int i, QString& text) {
+    hook(a, s, i, text);
+    if (&a != &c.LeftAxis() || text.isEmpty()) return;
+    labels[a.AxisPixelPos()].push_back({a.LabelValue(), text, a.LabelPixelPos()});
+    labelsAt[a.AxisPixelPos()] = a.LabelsPixelPos();
+  };
+  const QFont labelFont = c.LeftAxis().LabelsFont(), captionFont = c.LeftAxis().TitleFont();
+  const QFontMetrics lfm(labelFont), cfm(captionFont);
+  for (int width : {636, 1920}) {
+    SCOPED_TRACE(width);
+    w->resize(width, width > 636 ? 1000 : 510);
+    QApplication::processEvents();
+    labels.clear();
+    c.Repaint();
+    const QImage img = Image();
+    ASSERT_EQ(labels.size(), 5u);
+    std::vector<int> x;  // the axes from the first leftwards
+    for (auto it = labels.rbegin(); it != labels.rend(); ++it) x.push_back(it->first);
+    EXPECT_EQ(x[0], kv::GroupAxisX(Plot().left(), Plot().right() - Plot().left(), -1));
+    EXPECT_EQ(x[0] - x[1], 45);  // I's labels fit
+    bool widest = false;
+    for (int k = 0; k < 5; ++k) {
+      SCOPED_TRACE(k);
+      if (k < 4) EXPECT_GE(x[k] - x[k + 1], 45);
+      for (const Label& l : labels[x[k]]) {
+        EXPECT_EQ(l.text, kv::ChartAxis::FormatFloat("#,##0.###", l.value * groups[k].span));
+        widest |= l.text == QStringLiteral("-1,500");
+        // The label's box and two pixels before it hold the label alone.
+        const int tw = lfm.horizontalAdvance(l.text);
+        const QRect box(labelsAt[x[k]] - tw - 3, l.y - lfm.height() / 2, tw + 3, lfm.height());
+        EXPECT_TRUE(Whole(img, box, l.text, labelFont, c.Color(), Qt::AlignRight | Qt::AlignVCenter))
+            << l.text.toStdString();
+      }
+      const QString caption = QString::fromUtf8(groups[k].caption);
+      QRect box(0, 0, cfm.horizontalAdvance(caption) + 2, cfm.height());
+      bool found = false;
+      for (int y = 0; y < Plot().top() && !found; ++y) {
+        box.moveCenter(QPoint(x[k], y));
+        found = Whole(img, box, caption, captionFont, c.Color());
+      }
+      EXPECT_TRUE(found) << "no whole caption on its axis";
+    }
+    EXPECT_TRUE(widest);
+    // Print and export lay the chart out as the screen does.
+    QImage out(c.size(), QImage::Format_RGB32);
+    {
+      QPainter p(&out);
+      c.Render(p, c.size());
+    }
+    EXPECT_EQ(out, img);
   }
 }
 
