@@ -235,6 +235,8 @@ class ChartAxis {
   ChartAxis(Chart* chart, bool horizontal);
   void Changed(bool range);
   double Span() const;
+  // Pixel of a label: a value within half a pixel beyond an end stands on it.
+  int LabelPixel(double v) const;
 
   Chart* chart_;
   bool horizontal_;

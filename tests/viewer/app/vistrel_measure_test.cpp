@@ -338,6 +338,58 @@ TEST_F(Measure, WideGroupLabelsKeepClearOfTheNextAxis) {
   }
 }
 
+// A record of 400 single-precision steps of 0.02 s ends at 7.9999998 s, as
+// Kelvotin's async.31 does: the time axis ends with "8" on the plot's right
+// edge and "t,c." after it; a page of 1000 ms ends with "1"; a left axis
+// fixed to just below 1 ends with its label at the top.
+TEST_F(Measure, TheAxisEndLabelStandsOnTheEnd) {
+  Show(0, 401, static_cast<double>(0.02f), 0, 1, 0, [](int i) { return std::sin(i * 0.05); });
+  kv::Chart& c = *w->Chart1;
+  struct Label {
+    QString text;
+    int px, at;
+  };
+  std::vector<Label> time, left;
+  auto hook = c.OnGetAxisLabel;
+  c.OnGetAxisLabel = [&](kv::ChartAxis& a, kv::ChartSeries* s, int i, QString& text) {
+    hook(a, s, i, text);
+    (a.Horizontal() ? time : left).push_back({text, a.LabelPixelPos(), a.LabelsPixelPos()});
+  };
+  const QFont font = c.BottomAxis().LabelsFont();
+  const QFontMetrics fm(font);
+  auto lastTimeLabel = [&](const char* want) {
+    SCOPED_TRACE(want);
+    time.clear();
+    c.Repaint();
+    const QImage img = Image();
+    ASSERT_FALSE(time.empty());
+    const Label& l = time.back();
+    EXPECT_EQ(l.text, QString::fromLatin1(want));
+    EXPECT_EQ(l.px, Plot().right());
+    const int tw = fm.horizontalAdvance(l.text);
+    EXPECT_TRUE(Whole(img, QRect(l.px - tw / 2 - 1, l.at, tw + 2, fm.height()), l.text, font, c.Color()));
+    // "t,c." right after it on its row.
+    const QString tc = QStringLiteral("t,c.");
+    const QSize size(fm.horizontalAdvance(tc), fm.height());
+    bool found = false;
+    for (int x = l.px - tw / 2 + tw + 1; x + size.width() <= img.width() && !found; ++x)
+      found = Whole(img, QRect(QPoint(x, l.at), size), tc, font, c.Color(), Qt::AlignLeft | Qt::AlignTop);
+    EXPECT_TRUE(found);
+  };
+  w->FullSBtnClick();
+  lastTimeLabel("8");
+  w->SpinEdit1->setValue(1000);
+  w->PageSBtnClick();
+  lastTimeLabel("1");
+
+  c.LeftAxis().FixAxisRange(-1, 0.9999999);
+  left.clear();
+  c.Repaint();
+  ASSERT_FALSE(left.empty());
+  EXPECT_EQ(left.back().text, "1");
+  EXPECT_EQ(left.back().px, Plot().top());
+}
+
 TEST_F(Measure, TimeAxisMovesOntoTheZeroLineAndBack) {
   Show(0, 2, 1, 0, 1, 0, [](int i) { return i == 0 ? -1.0 : 1.0; });
   kv::Chart& c = *w->Chart1;
