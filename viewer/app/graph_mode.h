@@ -185,7 +185,16 @@ class TFormGraph : public QWidget {
   // Group caption of the axis copy at pixel p, above or below the plot.
   void DrawGroupCaption(kv::ChartAxis& axis, int p, int group);
   bool FInAfterDraw = false;
+  // Where each group's axis stands at the last layout: 45 pixels apart, or
+  // further where a group's labels need it (FGroupLabelsRoom, from the
+  // layout, so that screen, print and export each place them for their own
+  // labels); Chart1LayoutLeft also gives the room they take left of the
+  // first axis.
+  std::vector<int> GroupAxesX() const;
+  int Chart1LayoutLeft(const std::vector<double>& labelValues);
+  std::vector<int> FGroupLabelsRoom;
   // Rows that keep neighbouring captions apart, and where the rows stand.
+  std::vector<int> CaptionWidths() const;  // of each caption's box; 0 = none
   std::vector<int> CaptionRows() const;
   kv::CaptionRowsGeometry CaptionGeometry() const;
   // Room for the captions' rows and for "t,c." after the time axis' end.

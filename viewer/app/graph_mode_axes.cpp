@@ -25,6 +25,8 @@ const QString kNoValue = QStringLiteral("--");
 // Labels stand 10 pixels and the title 40 pixels left of an extra axis.
 constexpr int kLabelsOffset = 10;
 constexpr int kTitleOffset = 40;
+constexpr int kLabelsClearance = 3;  // between a group's labels and the next axis line
+constexpr int kEdgeGap = 2;          // between the chart's left edge and what stands nearest it
 constexpr int kCaptionGap = 4;      // between captions on one row
 constexpr int kTimeTextGap = 4;     // between the last time label and "t,c."
 constexpr int kBelowLabelsGap = 2;  // between the time labels and captions below
@@ -45,9 +47,7 @@ void TFormGraph::Chart1GetAxisLabel(kv::ChartAxis& axis, QString& text) {
   }
   if (&axis != &c.LeftAxis() || Graph.TypeGroupCount == 0) return;
   const int p = axis.AxisPixelPos();
-  const kv::AxisLabelOwner owner =
-      kv::LabelOwner(p, plot.left(), plot.right() - plot.left(), axis.PositionPercent(),
-                     std::min<int>(Graph.TypeGroupCount, kv::kMaxTypeGroups));
+  const kv::AxisLabelOwner owner = kv::LabelOwner(p, plot.left(), axis.PositionPercent(), GroupAxesX());
   if (owner.kind == kv::AxisLabelOwner::Blank) {
     text.clear();  // the trace cursor line: ticks, no labels
     return;
@@ -74,7 +74,40 @@ void TFormGraph::DrawGroupCaption(kv::ChartAxis& axis, int p, int group) {
   axis.SetTitleCaption(QString());
 }
 
-std::vector<int> TFormGraph::CaptionRows() const {
+std::vector<int> TFormGraph::GroupAxesX() const {
+  const QRect plot = Chart1->PlotRect();
+  const int groups = std::min<int>(Graph.TypeGroupCount, kv::kMaxTypeGroups);
+  std::vector<int> room = FGroupLabelsRoom;
+  room.resize(static_cast<std::size_t>(std::max(groups, 0)), 0);
+  return kv::GroupAxesX(kv::GroupAxisX(plot.left(), plot.right() - plot.left(), Chart1->LeftAxis().PositionPercent()), room);
+}
+
+int TFormGraph::Chart1LayoutLeft(const std::vector<double>& labelValues) {
+  const kv::ChartAxis& left = Chart1->LeftAxis();
+  const int groups = std::min<int>(Graph.TypeGroupCount, kv::kMaxTypeGroups);
+  const QFontMetrics fm(left.LabelsFont());
+  const std::vector<int> captions = CaptionWidths();
+  FGroupLabelsRoom.clear();
+  std::vector<int> reach;  // how far labels and caption stand left of their axis
+  for (int k = 0; k < groups; ++k) {
+    const kv::TTypeGroupRec& g = Graph.TypeGroups[static_cast<std::size_t>(k)];
+    int widest = 0;
+    for (double v : labelValues)
+      widest = std::max(widest, fm.horizontalAdvance(kv::ChartAxis::FormatFloat(left.AxisValuesFormat(), v * g.Span + g.Base)));
+    // A label's box starts a pixel before its text; the next axis line
+    // keeps a gap beyond the box.
+    const int labels = kLabelsOffset + widest + 1;
+    FGroupLabelsRoom.push_back(labels + (left.AxisPen().width() + 1) / 2 + kLabelsClearance);
+    // A caption's box is centred on its axis.
+    reach.push_back(std::max(labels, (captions[static_cast<std::size_t>(k)] - 1) / 2));
+  }
+  const std::vector<int> x = kv::GroupAxesX(0, FGroupLabelsRoom);
+  int room = 0;
+  for (std::size_t k = 0; k < x.size(); ++k) room = std::max(room, reach[k] - x[k] + kEdgeGap);
+  return room;
+}
+
+std::vector<int> TFormGraph::CaptionWidths() const {
   const int groups = std::min<int>(Graph.TypeGroupCount, kv::kMaxTypeGroups);
   const QFontMetrics fm(Chart1->LeftAxis().TitleFont());
   std::vector<int> widths;
@@ -82,8 +115,10 @@ std::vector<int> TFormGraph::CaptionRows() const {
     const QString caption = QString::fromStdString(Graph.TypeGroups[static_cast<std::size_t>(k)].Caption);
     widths.push_back(caption.isEmpty() ? 0 : fm.horizontalAdvance(caption) + 2);  // the box the caption fills
   }
-  return kv::GroupCaptionRows(widths, kCaptionGap);
+  return widths;
 }
+
+std::vector<int> TFormGraph::CaptionRows() const { return kv::GroupCaptionRows(CaptionWidths(), kCaptionGap); }
 
 kv::CaptionRowsGeometry TFormGraph::CaptionGeometry() const {
   const kv::Chart& c = *Chart1;
@@ -129,15 +164,13 @@ void TFormGraph::DrawGroupAxes() {
   kv::Chart& c = *Chart1;
   kv::ChartAxis &left = c.LeftAxis(), &bottom = c.BottomAxis();
   const QRect plot = c.PlotRect();
-  const int L = plot.left(), W = plot.right() - plot.left();
   DrawTimeAxisText();
 
-  const int groups = std::min<int>(Graph.TypeGroupCount, kv::kMaxTypeGroups);
+  const std::vector<int> axes = GroupAxesX();
   FInAfterDraw = true;
-  for (int k = 1; k < groups; ++k) {
-    const int x = kv::GroupAxisX(L, W, left.PositionPercent(), k);
-    left.DrawAxisAt(x - kLabelsOffset, x - kTitleOffset, x, false);
-    DrawGroupCaption(left, x, k);
+  for (std::size_t k = 1; k < axes.size(); ++k) {
+    left.DrawAxisAt(axes[k] - kLabelsOffset, axes[k] - kTitleOffset, axes[k], false);
+    DrawGroupCaption(left, axes[k], static_cast<int>(k));
   }
   FInAfterDraw = false;
 

@@ -37,6 +37,7 @@ void TFormGraph::WireMeasuring() {
   };
   c.OnAfterSeries = [this] { DrawGroupAxes(); };
   c.OnLayoutRoom = [this](kv::Chart::Room& room) { Chart1LayoutRoom(room); };
+  c.OnLayoutLeft = [this](const std::vector<double>& labelValues) { return Chart1LayoutLeft(labelValues); };
   c.OnAfterDraw = [this] { Chart1AfterDraw(); };
   c.OnMouseMove = [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers, int x, int y) {
     Chart1MouseMove(buttons, x, y);

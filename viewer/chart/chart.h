@@ -235,6 +235,8 @@ class ChartAxis {
   ChartAxis(Chart* chart, bool horizontal);
   void Changed(bool range);
   double Span() const;
+  // Pixel of a label: a value within half a pixel beyond an end stands on it.
+  int LabelPixel(double v) const;
 
   Chart* chart_;
   bool horizontal_;
@@ -439,6 +441,11 @@ class Chart : public QWidget {
     int above = 0, below = 0, right = 0;
   };
   std::function<void(Room& room)> OnLayoutRoom;
+  // Pixels that the hooks' drawings (further copies of the left axis, their
+  // labels and captions) take left of the left axis' line, asked at every
+  // layout with the values the left axis' labels take in it: the plot moves
+  // right until they stay inside the chart.
+  std::function<int(const std::vector<double>& labelValues)> OnLayoutLeft;
   // Colour box of legend item `index` at the last layout (empty when none).
   QRect LegendColorRect(int index) const;
   std::function<void(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, int x, int y)> OnMouseMove;

@@ -44,7 +44,10 @@ std::vector<double> LabelValues(double increment, double mn, double mx, int exte
     step *= NiceCeil(m);
   }
   if (!Finite(step) || step <= 0) return out;
-  double k0 = std::ceil(a / step - 1e-9), k1 = std::floor(b / step + 1e-9);
+  // A value within half a pixel beyond an end is that end's label (a record
+  // of 400 single-precision steps of 0.02 s ends at 7.9999998 and reads "8").
+  const double halfPixel = span / extent / 2;
+  double k0 = std::ceil((a - halfPixel) / step - 1e-9), k1 = std::floor((b + halfPixel) / step + 1e-9);
   if (!Finite(k0) || !Finite(k1) || k1 - k0 > 10000) return out;
   for (double k = k0; k <= k1; k += 1) out.push_back(k * step + 0.0);
   return out;
@@ -186,6 +189,10 @@ double ChartAxis::PixelToValue(int px) const {
   return a + static_cast<double>(px - startPx_) / (endPx_ - startPx_) * (b - a);
 }
 
+int ChartAxis::LabelPixel(double v) const {
+  return std::clamp(ValueToPixel(v), std::min(startPx_, endPx_), std::max(startPx_, endPx_));
+}
+
 void ChartAxis::DrawAxisAt(int labelsPos, int titlePos, int axisPos, bool grid) {
   if (!chart_->pass_) return;
   chart_->FlushLines();
@@ -244,7 +251,7 @@ void Chart::DrawAxis(Pass& ps, ChartAxis& a, int labelsPos, int titlePos, int ax
   if (grid) {
     p.setPen(ps.Patterned(QPen(Qt::gray, 1, Qt::DotLine)));
     for (double v : values) {
-      int px = a.ValueToPixel(v);
+      int px = a.LabelPixel(v);
       if (a.horizontal_)
         p.drawLine(px, r.top(), px, r.bottom());
       else
@@ -273,7 +280,7 @@ void Chart::DrawAxis(Pass& ps, ChartAxis& a, int labelsPos, int titlePos, int ax
       p.drawLine(x0, px, x0 - len, px);
     }
   };
-  for (double v : values) tick(a.ValueToPixel(v), kTick);
+  for (double v : values) tick(a.LabelPixel(v), kTick);
   if (values.size() >= 2 && a.minorTicks_ > 0) {
     // Evenly between the labels, and on beyond the outer ones to the axis' ends.
     const double step = (values[1] - values[0]) / (a.minorTicks_ + 1);
@@ -291,7 +298,7 @@ void Chart::DrawAxis(Pass& ps, ChartAxis& a, int labelsPos, int titlePos, int ax
   a.labelsPixelPos_ = labelsPos;
   for (double v : values) {
     QString text = ChartAxis::FormatFloat(a.format_, v);
-    const int px = a.ValueToPixel(v);
+    const int px = a.LabelPixel(v);
     p.setFont(a.labelsFont_);
     a.labelValue_ = v;
     a.labelPixelPos_ = px;

@@ -168,13 +168,22 @@ void Chart::Layout(Pass& ps) {
   // percentage of the plot width left of the plot.
   EnsureRanges();
   int labelsW = 0;
-  for (double v : LabelValues(left_.increment_, left_.curMin_, left_.curMax_, std::max(1, B - T), LabelSpacing(left_, B - T)))
-    labelsW = std::max(labelsW, lfm.horizontalAdvance(ChartAxis::FormatFloat(left_.format_, v)));
+  const std::vector<double> leftValues =
+      LabelValues(left_.increment_, left_.curMin_, left_.curMax_, std::max(1, B - T), LabelSpacing(left_, B - T));
+  for (double v : leftValues) labelsW = std::max(labelsW, lfm.horizontalAdvance(ChartAxis::FormatFloat(left_.format_, v)));
   int titleW = left_.titleCaption_.isEmpty() ? 0 : QFontMetrics(left_.titleFont_).horizontalAdvance(left_.titleCaption_) + 4;
   int R = W - std::max(mRight, bfm.horizontalAdvance(ChartAxis::FormatFloat(bottom_.format_, bottom_.curMax_)) / 2 + 2 +
                                    std::max(room.right, 0));
   const double cl = left_.positionPercent_ < 0 ? -left_.positionPercent_ / 100 : 0;
+  auto axisAt = [&](int L) { return L + static_cast<int>(std::lrint((R - L) * left_.positionPercent_ / 100)); };
   int L = static_cast<int>(std::ceil((mLeft + kLabelGap + labelsW + titleW + cl * R) / (1 + cl)));
+  if (OnLayoutLeft) {
+    const int hooks = std::clamp(OnLayoutLeft(leftValues), 0, W);
+    if (axisAt(L) < hooks) {
+      L = std::max(L, static_cast<int>(std::ceil((hooks + cl * R) / (1 + cl))));
+      while (axisAt(L) < hooks && L < W) ++L;  // the axis' place is rounded
+    }
+  }
   if (R <= L) R = L + 1;
   if (B <= T) B = T + 1;
   plot_ = QRect(QPoint(L, T), QPoint(R, B));
@@ -183,7 +192,7 @@ void Chart::Layout(Pass& ps) {
   left_.endPx_ = T;
   bottom_.startPx_ = L;
   bottom_.endPx_ = R;
-  left_.axisPixelPos_ = L + static_cast<int>(std::lrint((R - L) * left_.positionPercent_ / 100));
+  left_.axisPixelPos_ = axisAt(L);
   left_.labelsPixelPos_ = left_.axisPixelPos_ - kLabelGap;
   leftTitleX_ = left_.labelsPixelPos_ - labelsW - 4 - titleW / 2;
   bottom_.axisPixelPos_ = B - static_cast<int>(std::lrint((B - T) * bottom_.positionPercent_ / 100));

@@ -5,15 +5,23 @@
 
 namespace kv {
 
-int GroupAxisX(int L, int W, double positionPercent, int group) {
-  return L + static_cast<int>(std::lrint(W * positionPercent / 100)) - kGroupAxisSpacing * group;
+int GroupAxisX(int L, int W, double positionPercent) {
+  return L + static_cast<int>(std::lrint(W * positionPercent / 100));
 }
 
-AxisLabelOwner LabelOwner(int p, int L, int W, double positionPercent, int groupCount) {
-  if (groupCount <= 0) return {};
+std::vector<int> GroupAxesX(int x0, const std::vector<int>& labelsRoom) {
+  std::vector<int> x;
+  x.reserve(labelsRoom.size());
+  for (std::size_t k = 0; k < labelsRoom.size(); ++k)
+    x.push_back(k == 0 ? x0 : x[k - 1] - std::max(kGroupAxisSpacing, labelsRoom[k - 1]));
+  return x;
+}
+
+AxisLabelOwner LabelOwner(int p, int L, double positionPercent, const std::vector<int>& axesX) {
+  if (axesX.empty()) return {};
   if (p > L || (p == L && positionPercent != 0)) return {AxisLabelOwner::Blank, -1};
-  for (int k = 0; k < groupCount; ++k)
-    if (GroupAxisX(L, W, positionPercent, k) == p) return {AxisLabelOwner::Group, k};
+  for (std::size_t k = 0; k < axesX.size(); ++k)
+    if (axesX[k] == p) return {AxisLabelOwner::Group, static_cast<int>(k)};
   return {};
 }
 

@@ -7,13 +7,19 @@
 
 namespace kv {
 
-// Pixels between the axes of neighbouring groups.
+// Least pixels between the axes of neighbouring groups.
 inline constexpr int kGroupAxisSpacing = 45;
 
-// x(k) = L + Round(W * P / 100) - 45 k, with W the plot width and P the left
-// axis' position in percent; Round takes halves to even, as the chart does
-// when it places its own left axis (group 0).
-int GroupAxisX(int L, int W, double positionPercent, int group);
+// x of the first group's axis, the chart's own left axis: L + Round(W * P /
+// 100), with W the plot width and P the left axis' position in percent;
+// Round takes halves to even, as the chart does when it places that axis.
+int GroupAxisX(int L, int W, double positionPercent);
+
+// x of every group's axis, the first at x0. Each further axis stands 45
+// pixels left of its neighbour, or further by what the neighbour's labels
+// miss: labelsRoom[k] is what group k's labels take left of its axis line,
+// with a gap to the next line.
+std::vector<int> GroupAxesX(int x0, const std::vector<int>& labelsRoom);
 
 struct AxisLabelOwner {
   enum Kind { Keep, Blank, Group } kind = Keep;
@@ -24,17 +30,20 @@ struct AxisLabelOwner {
 // Whose labels an axis copy at pixel p carries. Inside the plot (right of
 // L, or on L while the axis is set off from the plot) it is the trace
 // cursor line: no labels. Otherwise the group whose axis stands exactly at
-// p, or Keep when none does (or there is no group).
-AxisLabelOwner LabelOwner(int p, int L, int W, double positionPercent, int groupCount);
+// p (axesX as GroupAxesX gives them), or Keep when none does (or there is
+// no group).
+AxisLabelOwner LabelOwner(int p, int L, double positionPercent, const std::vector<int>& axesX);
 
 // y of a group caption: two label-font heights above the plot top, or below
 // its bottom. fontHeight is negative (character height with a minus sign).
 int GroupCaptionY(int T, int B, int fontHeight, bool below);
 
 // Rows of the group captions, 0 nearest the plot. Caption k, widths[k]
-// pixels wide, is centred on its axis 45 k pixels left of the first; it
-// takes the first row where `gap` pixels part it from every caption there,
-// so neighbours too wide for the spacing alternate rows.
+// pixels wide, is centred on its axis, at least 45 k pixels left of the
+// first; it takes the first row where `gap` pixels part it from every
+// caption there at that least spacing (so also at any wider one, and the
+// rows do not hang on the labels' widths), so neighbours too wide for the
+// spacing alternate rows.
 std::vector<int> GroupCaptionRows(const std::vector<int>& widths, int gap);
 
 // Where the captions' rows stand: `height` of a caption's box, `step`

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTest>
 #include <QToolButton>
@@ -150,7 +151,7 @@ TEST_F(Measure, GroupAxesStandApartWithLabelsInTheirUnitsAndTheCursorUnlabelled)
   ASSERT_GT(w->FCursorX, r.left());
   for (int k = 0; k < 3; ++k) {
     SCOPED_TRACE(k);
-    const int x = kv::GroupAxisX(r.left(), r.right() - r.left(), -1, k);
+    const int x = kv::GroupAxisX(r.left(), r.right() - r.left(), -1) - 45 * k;
     EXPECT_GT(Marked(img, x) + 0, 0);
     const double span = std::pow(10.0, k), base = 100.0 * k;
     ASSERT_FALSE(labels[x].empty());
@@ -161,7 +162,7 @@ TEST_F(Measure, GroupAxesStandApartWithLabelsInTheirUnitsAndTheCursorUnlabelled)
     EXPECT_GE(black, r.bottom() - r.top());
   }
   // Nothing further left: no fourth axis.
-  const int x3 = kv::GroupAxisX(r.left(), r.right() - r.left(), -1, 3);
+  const int x3 = kv::GroupAxisX(r.left(), r.right() - r.left(), -1) - 45 * 3;
   EXPECT_TRUE(labels[x3].empty());
   // The trace cursor line carries ticks but no labels.
   ASSERT_FALSE(labels[w->FCursorX].empty());
@@ -235,7 +236,7 @@ TEST_F(Measure, CaptionsAndTimeLabelsReadWhole) {
     for (int k = 0; k < 3; ++k) {
       SCOPED_TRACE(k);
       const QString text = QString::fromUtf8(captions[k]);
-      const int x = kv::GroupAxisX(r.left(), r.right() - r.left(), -1, k);
+      const int x = kv::GroupAxisX(r.left(), r.right() - r.left(), -1) - 45 * k;
       QRect box(0, 0, cfm.horizontalAdvance(text) + 2, cfm.height());
       int at = -1;
       for (int y = 0; y < img.height() && at < 0; ++y) {
@@ -253,6 +254,140 @@ TEST_F(Measure, CaptionsAndTimeLabelsReadWhole) {
       }
     }
   }
+}
+
+// Kelvotin's async.31 with I, U, P, Q and the angle: five axes, P's labels
+// running to "-1,500". At the design width and on a wide screen every label
+// reads whole with free pixels before it (no neighbouring axis line over
+// its minus sign) and carries its own group's units, every caption stands
+// whole on its axis inside the chart, and output draws the same picture.
+TEST_F(Measure, WideGroupLabelsKeepClearOfTheNextAxis) {
+  kv::SetSystemSeparators(".", ",");
+  const auto restore = qScopeGuard([] { kv::SetSystemSeparators(".", ""); });
+  struct Group {
+    const char* caption;
+    double span;
+  };
+  const Group groups[] = {{"I,кА", 5}, {"U,кВ", 500}, {"P,МВт", 1500}, {"Q,Мвар", 750}, {"Угол,град", 200}};
+  for (int k = 0; k < 5; ++k) {
+    Show(k, 401, static_cast<double>(0.02f), k, groups[k].span, 0, [k](int i) { return std::sin(i * 0.05 + k); });
+    w->Graph.TypeGroups[k].Caption = groups[k].caption;
+  }
+  kv::Chart& c = *w->Chart1;
+  c.SetMarginLeft(30);
+  w->FullSBtnClick();
+  c.LeftAxis().FixAxisRange(-1, 1);
+  struct Label {
+    double value;
+    QString text;
+    int y;
+  };
+  std::map<int, std::vector<Label>> labels;  // axis pixel -> labels
+  std::map<int, int> labelsAt;              // axis pixel -> labels' pixel
+  auto hook = c.OnGetAxisLabel;
+  c.OnGetAxisLabel = [&](kv::ChartAxis& a, kv::ChartSeries* s, int i, QString& text) {
+    hook(a, s, i, text);
+    if (&a != &c.LeftAxis() || text.isEmpty()) return;
+    labels[a.AxisPixelPos()].push_back({a.LabelValue(), text, a.LabelPixelPos()});
+    labelsAt[a.AxisPixelPos()] = a.LabelsPixelPos();
+  };
+  const QFont labelFont = c.LeftAxis().LabelsFont(), captionFont = c.LeftAxis().TitleFont();
+  const QFontMetrics lfm(labelFont), cfm(captionFont);
+  for (int width : {636, 1920}) {
+    SCOPED_TRACE(width);
+    w->resize(width, width > 636 ? 1000 : 510);
+    QApplication::processEvents();
+    labels.clear();
+    c.Repaint();
+    const QImage img = Image();
+    ASSERT_EQ(labels.size(), 5u);
+    std::vector<int> x;  // the axes from the first leftwards
+    for (auto it = labels.rbegin(); it != labels.rend(); ++it) x.push_back(it->first);
+    EXPECT_EQ(x[0], kv::GroupAxisX(Plot().left(), Plot().right() - Plot().left(), -1));
+    EXPECT_EQ(x[0] - x[1], 45);  // I's labels fit
+    bool widest = false;
+    for (int k = 0; k < 5; ++k) {
+      SCOPED_TRACE(k);
+      if (k < 4) EXPECT_GE(x[k] - x[k + 1], 45);
+      for (const Label& l : labels[x[k]]) {
+        EXPECT_EQ(l.text, kv::ChartAxis::FormatFloat("#,##0.###", l.value * groups[k].span));
+        widest |= l.text == QStringLiteral("-1,500");
+        // The label's box and two pixels before it hold the label alone.
+        const int tw = lfm.horizontalAdvance(l.text);
+        const QRect box(labelsAt[x[k]] - tw - 3, l.y - lfm.height() / 2, tw + 3, lfm.height());
+        EXPECT_TRUE(Whole(img, box, l.text, labelFont, c.Color(), Qt::AlignRight | Qt::AlignVCenter))
+            << l.text.toStdString();
+      }
+      const QString caption = QString::fromUtf8(groups[k].caption);
+      QRect box(0, 0, cfm.horizontalAdvance(caption) + 2, cfm.height());
+      bool found = false;
+      for (int y = 0; y < Plot().top() && !found; ++y) {
+        box.moveCenter(QPoint(x[k], y));
+        found = Whole(img, box, caption, captionFont, c.Color());
+      }
+      EXPECT_TRUE(found) << "no whole caption on its axis";
+    }
+    EXPECT_TRUE(widest);
+    // Print and export lay the chart out as the screen does.
+    QImage out(c.size(), QImage::Format_RGB32);
+    {
+      QPainter p(&out);
+      c.Render(p, c.size());
+    }
+    EXPECT_EQ(out, img);
+  }
+}
+
+// A record of 400 single-precision steps of 0.02 s ends at 7.9999998 s, as
+// Kelvotin's async.31 does: the time axis ends with "8" on the plot's right
+// edge and "t,c." after it; a page of 1000 ms ends with "1"; a left axis
+// fixed to just below 1 ends with its label at the top.
+TEST_F(Measure, TheAxisEndLabelStandsOnTheEnd) {
+  Show(0, 401, static_cast<double>(0.02f), 0, 1, 0, [](int i) { return std::sin(i * 0.05); });
+  kv::Chart& c = *w->Chart1;
+  struct Label {
+    QString text;
+    int px, at;
+  };
+  std::vector<Label> time, left;
+  auto hook = c.OnGetAxisLabel;
+  c.OnGetAxisLabel = [&](kv::ChartAxis& a, kv::ChartSeries* s, int i, QString& text) {
+    hook(a, s, i, text);
+    (a.Horizontal() ? time : left).push_back({text, a.LabelPixelPos(), a.LabelsPixelPos()});
+  };
+  const QFont font = c.BottomAxis().LabelsFont();
+  const QFontMetrics fm(font);
+  auto lastTimeLabel = [&](const char* want) {
+    SCOPED_TRACE(want);
+    time.clear();
+    c.Repaint();
+    const QImage img = Image();
+    ASSERT_FALSE(time.empty());
+    const Label& l = time.back();
+    EXPECT_EQ(l.text, QString::fromLatin1(want));
+    EXPECT_EQ(l.px, Plot().right());
+    const int tw = fm.horizontalAdvance(l.text);
+    EXPECT_TRUE(Whole(img, QRect(l.px - tw / 2 - 1, l.at, tw + 2, fm.height()), l.text, font, c.Color()));
+    // "t,c." right after it on its row.
+    const QString tc = QStringLiteral("t,c.");
+    const QSize size(fm.horizontalAdvance(tc), fm.height());
+    bool found = false;
+    for (int x = l.px - tw / 2 + tw + 1; x + size.width() <= img.width() && !found; ++x)
+      found = Whole(img, QRect(QPoint(x, l.at), size), tc, font, c.Color(), Qt::AlignLeft | Qt::AlignTop);
+    EXPECT_TRUE(found);
+  };
+  w->FullSBtnClick();
+  lastTimeLabel("8");
+  w->SpinEdit1->setValue(1000);
+  w->PageSBtnClick();
+  lastTimeLabel("1");
+
+  c.LeftAxis().FixAxisRange(-1, 0.9999999);
+  left.clear();
+  c.Repaint();
+  ASSERT_FALSE(left.empty());
+  EXPECT_EQ(left.back().text, "1");
+  EXPECT_EQ(left.back().px, Plot().top());
 }
 
 TEST_F(Measure, TimeAxisMovesOntoTheZeroLineAndBack) {

@@ -13,15 +13,17 @@ using kv::PlotBox;
 
 TEST(GroupAxes, FiveGroupsStand45PixelsApart) {
   const int L = 250, W = 600;
-  const int want[] = {L - 6, L - 51, L - 96, L - 141, L - 186};
-  for (int k = 0; k < 5; ++k) {
-    EXPECT_EQ(kv::GroupAxisX(L, W, -1, k), want[k]) << k;
-    EXPECT_EQ(kv::LabelOwner(want[k], L, W, -1, 5), (AxisLabelOwner{AxisLabelOwner::Group, k})) << k;
-  }
+  const std::vector<int> want = {L - 6, L - 51, L - 96, L - 141, L - 186};
+  EXPECT_EQ(kv::GroupAxisX(L, W, -1), want[0]);
+  EXPECT_EQ(kv::GroupAxesX(want[0], {30, 45, 20, 44, 90}), want);
+  for (int k = 0; k < 5; ++k)
+    EXPECT_EQ(kv::LabelOwner(want[k], L, -1, want), (AxisLabelOwner{AxisLabelOwner::Group, k})) << k;
+  // Labels that need more than 45 push the next axis left by what they miss.
+  EXPECT_EQ(kv::GroupAxesX(want[0], {30, 53, 20, 60, 90}), (std::vector<int>{L - 6, L - 51, L - 104, L - 149, L - 209}));
   // Halves go to even, as the chart places its own axis: 650 * 1 % = 6.5 -> 6.
-  EXPECT_EQ(kv::GroupAxisX(0, 650, -1, 0), -6);
-  EXPECT_EQ(kv::GroupAxisX(0, 750, -1, 0), -8);  // 7.5 -> 8
-  EXPECT_EQ(kv::GroupAxisX(L, W, 0, 0), L);
+  EXPECT_EQ(kv::GroupAxisX(0, 650, -1), -6);
+  EXPECT_EQ(kv::GroupAxisX(0, 750, -1), -8);  // 7.5 -> 8
+  EXPECT_EQ(kv::GroupAxisX(L, W, 0), L);
 }
 
 TEST(GroupAxes, LabelOwnerBlanksTheCursorAndMatchesExactly) {
@@ -42,13 +44,17 @@ TEST(GroupAxes, LabelOwnerBlanksTheCursorAndMatchesExactly) {
       {"no group: labels unchanged", L + 100, -1, 0, {}},
       {"one pixel off the axis", L - 52, -1, 5, {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(kv::LabelOwner(c.p, L, W, c.P, c.groups), c.want) << c.what;
+  for (const Case& c : cases) {
+    const std::vector<int> x = kv::GroupAxesX(kv::GroupAxisX(L, W, c.P), std::vector<int>(c.groups, 0));
+    EXPECT_EQ(kv::LabelOwner(c.p, L, c.P, x), c.want) << c.what;
+  }
   // A plot wider than 4,450 pixels (printing): integer division of the
   // distance by 45 would give group 1 for the first axis at L - 45.
   const int wide = 5000;
-  EXPECT_EQ(kv::GroupAxisX(L, wide, -1, 0), L - 50);
-  EXPECT_EQ(kv::LabelOwner(L - 50, L, wide, -1, 5), (AxisLabelOwner{AxisLabelOwner::Group, 0}));
-  EXPECT_EQ(kv::LabelOwner(L - 95, L, wide, -1, 5), (AxisLabelOwner{AxisLabelOwner::Group, 1}));
+  const std::vector<int> x = kv::GroupAxesX(kv::GroupAxisX(L, wide, -1), std::vector<int>(5, 0));
+  EXPECT_EQ(x[0], L - 50);
+  EXPECT_EQ(kv::LabelOwner(L - 50, L, -1, x), (AxisLabelOwner{AxisLabelOwner::Group, 0}));
+  EXPECT_EQ(kv::LabelOwner(L - 95, L, -1, x), (AxisLabelOwner{AxisLabelOwner::Group, 1}));
 }
 
 TEST(GroupAxes, CaptionsAndTheZeroLine) {
