@@ -465,9 +465,7 @@ void TFormAxis::ShowRows() {
 }
 
 void TFormAxis::LayColumns() {
-  std::vector<int> want(3);
-  for (int c = 0; c < 3; ++c)
-    want[static_cast<std::size_t>(c)] = std::max(colWant_[static_cast<std::size_t>(c)], vistrel::ColumnNeed(*ListLeftAxis, c));
+  const std::vector<int> want = vistrel::ColumnWants(*ListLeftAxis, {colWant_.begin(), colWant_.end()});
   // No scroll bars: the viewport is the grid inside its frame, also before
   // the layout has given it its size.
   const int room = ListLeftAxis->width() - 2 * ListLeftAxis->frameWidth();
@@ -489,8 +487,7 @@ void TFormAxis::FitWidth() {
   // Taken before new minimums make the window system grow the dialog.
   const int before = width();
   int columns = 2 * ListLeftAxis->frameWidth();
-  for (int c = 0; c < 3; ++c)
-    columns += std::max(colWant_[static_cast<std::size_t>(c)], vistrel::ColumnNeed(*ListLeftAxis, c));
+  for (int w : vistrel::ColumnWants(*ListLeftAxis, {colWant_.begin(), colWant_.end()})) columns += w;
   const int gridWant = std::max(kGridWidth, columns);
   const int nameWant = FileNameLabel->sizeHint().width();
 

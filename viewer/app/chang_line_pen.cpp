@@ -1,5 +1,7 @@
 #include "viewer/app/chang_line_pen.h"
 
+#include <numeric>
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
@@ -165,14 +167,11 @@ TFormBrush::TFormBrush(TFormGraph& owner) : QDialog(&owner), graph_(owner) {
 }
 
 void TFormBrush::FitColumns() {
-  std::vector<int> want(4), design(4);
-  int designTotal = 0, wantTotal = 0;
-  for (int c = 0; c < 4; ++c) {
-    design[static_cast<std::size_t>(c)] = StringGrid1->columnWidth(c);
-    want[static_cast<std::size_t>(c)] = std::max(design[static_cast<std::size_t>(c)], vistrel::ColumnNeed(*StringGrid1, c));
-    designTotal += design[static_cast<std::size_t>(c)];
-    wantTotal += want[static_cast<std::size_t>(c)];
-  }
+  std::vector<int> design(4);
+  for (int c = 0; c < 4; ++c) design[static_cast<std::size_t>(c)] = StringGrid1->columnWidth(c);
+  const std::vector<int> want = vistrel::ColumnWants(*StringGrid1, design);
+  const int designTotal = std::accumulate(design.begin(), design.end(), 0);
+  const int wantTotal = std::accumulate(want.begin(), want.end(), 0);
   int extra = wantTotal - designTotal;
   if (const QScreen* scr = screen()) {
     const int frame = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);

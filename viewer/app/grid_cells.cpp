@@ -34,12 +34,12 @@ int CellWidthFor(const QAbstractItemView& view, const QString& text) {
   return TextWidth(view.font(), text) + 2 * margin + line;
 }
 
-int ColumnNeed(const QTableWidget& grid, int column) {
-  int need = 0;
-  for (int r = 0; r < grid.rowCount(); ++r)
-    if (const QTableWidgetItem* it = grid.item(r, column); it && !it->text().isEmpty())
-      need = std::max(need, CellWidthFor(grid, it->text()));
-  return need;
+std::vector<int> ColumnWants(const QTableWidget& grid, std::vector<int> least) {
+  for (std::size_t c = 0; c < least.size(); ++c)
+    for (int r = 0; r < grid.rowCount(); ++r)
+      if (const QTableWidgetItem* it = grid.item(r, static_cast<int>(c)); it && !it->text().isEmpty())
+        least[c] = std::max(least[c], CellWidthFor(grid, it->text()));
+  return least;
 }
 
 void OneLineCells(QTableView& grid) {

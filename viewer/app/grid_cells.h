@@ -24,8 +24,8 @@ int TextWidth(const QFont& font, const QString& text);
 // either side and, in a grid with lines, the pixel of the line.
 int CellWidthFor(const QAbstractItemView& view, const QString& text);
 
-// The widest need of column `column` over every item of the grid.
-int ColumnNeed(const QTableWidget& grid, int column);
+// Width of each column: `least[c]`, or what its widest item needs.
+std::vector<int> ColumnWants(const QTableWidget& grid, std::vector<int> least);
 
 // Texts stay on one line; one that its column cannot hold is elided in its
 // middle rather than wrapped onto a line the row has no room for.

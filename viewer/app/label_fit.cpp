@@ -32,14 +32,16 @@ class LabelFit : public QObject {
     const QFontMetrics fm(label_->font());
     const QString text = label_->text();
     const int frame = 2 * label_->frameWidth();
-    const int line = fm.horizontalAdvance(text) + frame;
+    // Its laid-out width: the integer advance can be a pixel short, and a
+    // word-wrapped label then breaks its one line.
+    const int line = TextWidth(label_->font(), text) + frame;
     if (at_.x() + line <= panel->width()) {
       label_->setGeometry(at_.x(), at_.y(), line, fm.height() + frame);
       return;
     }
     int widestWord = 0;
     for (const QString& w : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-      widestWord = std::max(widestWord, fm.horizontalAdvance(w));
+      widestWord = std::max(widestWord, TextWidth(label_->font(), w));
     const int room = std::max(panel->width() - at_.x() - frame, widestWord);
     const QRect r = fm.boundingRect(QRect(0, 0, room, 10 * fm.height()), Qt::TextWordWrap, text);
     const QSize s(r.width() + frame + 1, r.height() + frame);
